@@ -1,0 +1,42 @@
+# Shared compile settings and the helpers every folder uses to declare its target.
+
+add_library(millrace_warnings INTERFACE)
+target_compile_options(millrace_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
+  -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
+if(MILLRACE_WERROR)
+  target_compile_options(millrace_warnings INTERFACE -Werror)
+endif()
+
+if(MILLRACE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# millrace_library(<name> SOURCES ... DEPS ...)
+# Declares millrace_<name> with alias millrace::<name>. Headers are included by their path
+# from the repository root ("engine/base/math.h").
+function(millrace_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(millrace_${name} STATIC ${ARG_SOURCES})
+  add_library(millrace::${name} ALIAS millrace_${name})
+  target_include_directories(millrace_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(millrace_${name} PUBLIC ${ARG_DEPS} PRIVATE millrace_warnings ${ARG_PRIVATE_DEPS})
+  target_compile_definitions(millrace_${name} PUBLIC MILLRACE_ASSET_DIR="${MILLRACE_ASSET_DIR}")
+endfunction()
+
+# millrace_test(<name> SOURCES ... DEPS ...): one GoogleTest executable registered with CTest.
+function(millrace_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(test_${name} ${ARG_SOURCES})
+  target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main millrace_warnings)
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "MILLRACE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+endfunction()
+
+# millrace_bench(<name> SOURCES ... DEPS ...)
+function(millrace_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(bench_${name} ${ARG_SOURCES})
+  target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark millrace_warnings)
+endfunction()

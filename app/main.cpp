@@ -1,0 +1,20 @@
+// millrace: the game. With --headless it runs on a fixed simulated clock with no window.
+
+#include <cstdio>
+
+#include "app/options.h"
+#include "app/runner.h"
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto options = Millrace::ParseOptions(argc, argv, error);
+  if (!options) {
+    std::fprintf(stderr, "millrace: %s\n%s", error.c_str(), Millrace::UsageText());
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(Millrace::UsageText(), stdout);
+    return 0;
+  }
+  return Millrace::Run(*options);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Command-line options of the millrace executable.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Millrace {
+
+struct Options {
+  bool headless = false;
+  int64_t frames = -1;  // -1: until quit
+  int fixedFps = 60;
+  uint32_t seed = 0;
+  bool seedGiven = false;
+  std::optional<std::string> dataDir;
+  std::optional<std::string> script;
+  std::optional<std::string> dump;
+  std::optional<std::string> screenshot;
+  std::string compute = "auto";
+  bool autoplay = false;
+  bool quiet = false;
+  bool help = false;
+};
+
+/// Parses argv; on a bad option returns nullopt and sets `error` to a message naming it.
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
+const char* UsageText();
+
+}  // namespace Millrace

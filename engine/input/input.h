@@ -1,0 +1,98 @@
+#pragma once
+// Pointer, touch and key state as the game sees it during one frame. The window (or the
+// automation script in headless runs) feeds raw events; BeginFrame turns them into the
+// "went down this frame" / "went up this frame" edges.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/math.h"
+
+namespace Engine {
+
+enum class KeyCode {
+  None, Escape, Back, Space, Return, Backspace, Tab, F11, Print,
+  LeftArrow, RightArrow, UpArrow, DownArrow, LeftAlt, RightAlt, LeftShift, RightShift,
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+  Count
+};
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  Vector2 position;
+  Vector2 deltaPosition;
+  TouchPhase phase = TouchPhase::Began;
+};
+
+struct ButtonState {
+  bool held = false;
+  bool down = false;  // this frame
+  bool up = false;    // this frame
+  bool pendingDown = false;
+  bool pendingUp = false;
+};
+
+class Input {
+ public:
+  static constexpr int MOUSE_BUTTONS = 3;
+
+  static bool GetMouseButtonDown(int button);
+  static bool GetMouseButton(int button);
+  static bool GetMouseButtonUp(int button);
+  /// Pixels, origin bottom-left, y up.
+  static Vector3 mousePosition();
+  static bool GetKeyDown(KeyCode k);
+  static bool GetKey(KeyCode k);
+  static bool GetKeyUp(KeyCode k);
+  /// The primary pointer reported as a touch (as a phone would) while a button is held.
+  static int touchCount();
+  static Touch GetTouch(int index);
+  static bool multiTouchEnabled() { return s_multiTouch; }
+  static void SetMultiTouchEnabled(bool e) { s_multiTouch = e; }
+
+  // Raw events, from the platform layer.
+  static void FeedPointerPosition(Vector2 pixels);
+  static void FeedMouseButton(int button, bool down);
+  static void FeedKey(KeyCode k, bool down);
+  /// Applies the events since the last frame; called once at the start of every frame.
+  static void BeginFrame();
+  static void Reset();
+
+ private:
+  static void Press(ButtonState& b, bool down);
+  static void Edge(ButtonState& b);
+
+  static inline std::array<ButtonState, MOUSE_BUTTONS> s_mouse{};
+  static inline std::array<ButtonState, static_cast<size_t>(KeyCode::Count)> s_keys{};
+  static inline Vector2 s_pointer;
+  static inline Vector2 s_pendingPointer;
+  static inline Vector2 s_lastPointer;
+  static inline bool s_multiTouch = true;
+};
+
+/// The output surface in pixels and its safe area.
+class Screen {
+ public:
+  static int width() { return s_width; }
+  static int height() { return s_height; }
+  static float dpi() { return s_dpi; }
+  static Rect safeArea() { return s_safeArea.width > 0 ? s_safeArea : Rect(0, 0, static_cast<float>(s_width), static_cast<float>(s_height)); }
+  static void SetSize(int w, int h) { s_width = w; s_height = h; }
+  static void SetDpi(float d) { s_dpi = d; }
+  static void SetSafeArea(Rect r) { s_safeArea = r; }
+  static bool fullScreen() { return s_fullScreen; }
+  static void SetFullScreen(bool f) { s_fullScreen = f; }
+
+ private:
+  static inline int s_width = 540;
+  static inline int s_height = 960;
+  static inline float s_dpi = 96.0f;
+  static inline Rect s_safeArea;
+  static inline bool s_fullScreen = false;
+};
+
+}  // namespace Engine

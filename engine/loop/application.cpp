@@ -1,0 +1,170 @@
+#include "engine/loop/application.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "engine/base/log.h"
+#include "engine/base/time.h"
+#include "engine/input/input.h"
+#include "engine/object/world.h"
+#include "engine/scene/scene_manager.h"
+
+namespace Engine {
+
+namespace {
+std::atomic<bool> g_signalQuit{false};
+extern "C" void OnQuitSignal(int) { g_signalQuit = true; }
+
+double SteadySeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+RealClock::RealClock() : m_start(SteadySeconds()), m_lastEnd(m_start) {}
+double RealClock::Now() { return SteadySeconds() - m_start; }
+void RealClock::EndFrame(int targetFrameRate) {
+  if (targetFrameRate > 0) {
+    double frame = 1.0 / targetFrameRate;
+    double next = m_lastEnd + frame;
+    double now = SteadySeconds();
+    if (next > now) std::this_thread::sleep_for(std::chrono::duration<double>(next - now));
+    // Do not try to catch up on frames lost to a stall.
+    m_lastEnd = std::max(next, SteadySeconds() - frame);
+  } else {
+    m_lastEnd = SteadySeconds();
+  }
+}
+
+Application& Application::Get() {
+  static Application a;
+  return a;
+}
+
+Application::Application() : m_clock(std::make_unique<FixedClock>(60.0)) {}
+
+void Application::SetClock(std::unique_ptr<Clock> c) {
+  m_clock = std::move(c);
+  m_first = true;
+}
+
+void Application::AddSystem(EngineSystem* s) {
+  if (std::find(m_systems.begin(), m_systems.end(), s) == m_systems.end()) m_systems.push_back(s);
+}
+void Application::RemoveSystem(EngineSystem* s) { m_systems.erase(std::remove(m_systems.begin(), m_systems.end(), s), m_systems.end()); }
+
+void Application::InstallSignalHandlers() {
+  struct sigaction sa {};
+  sa.sa_handler = OnQuitSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
+void Application::Quit() { Get().m_quitRequested = true; }
+
+void Application::SendPause(bool paused) {
+  if (m_paused == paused) return;
+  m_paused = paused;
+  World::Get().SendPause(paused);
+  pauseChanged.Send(paused);
+}
+
+void Application::SendFocus(bool focused) {
+  if (m_focused == focused) return;
+  m_focused = focused;
+  World::Get().SendFocus(focused);
+  focusChanged.Send(focused);
+}
+
+void Application::DoQuit() {
+  if (m_quitDone) return;
+  m_quitDone = true;
+  m_quitting = true;
+  World::Get().SendQuit();
+  quitting.Send();
+  auto systems = m_systems;
+  for (auto* s : systems) s->OnQuit();
+}
+
+bool Application::RunFrame() {
+  if (m_quitDone) return false;
+  if (g_signalQuit.exchange(false)) {
+    Log::Info("quit requested by signal");
+    m_quitRequested = true;
+  }
+  if (m_quitRequested) {
+    DoQuit();
+    return false;
+  }
+  auto systems = m_systems;
+  for (auto* s : systems) s->PollEvents();
+
+  double now = m_clock->Now();
+  float dt = m_first ? 0.0f : static_cast<float>(now - m_lastNow);
+  if (m_first) {
+    if (auto* fixed = dynamic_cast<FixedClock*>(m_clock.get())) dt = static_cast<float>(fixed->step());
+  }
+  m_first = false;
+  m_lastNow = now;
+  // A long stall does not turn into one huge step.
+  dt = std::min(dt, Time::maximumDeltaTime());
+  Time::BeginFrame(dt, now);
+
+  SceneManager::ProcessPending();
+  Input::BeginFrame();
+  World& w = World::Get();
+  w.RunStarts();
+
+  m_fixedAccumulator += static_cast<double>(Time::deltaTime());
+  double fixedDt = Time::fixedDeltaTime();
+  while (m_fixedAccumulator >= fixedDt - 1e-9) {
+    m_fixedAccumulator -= fixedDt;
+    Time::BeginFixedStep();
+    w.RunFixedUpdate();
+    for (auto* s : systems) s->FixedStep(static_cast<float>(fixedDt));
+    Time::EndFixedStep();
+  }
+
+  w.RunStarts();
+  w.RunUpdate();
+  RoutineScheduler::TickFrame();
+  for (auto* s : systems) s->AfterUpdate();
+  w.RunLateUpdate();
+  for (auto* s : systems) s->Render();
+  RoutineScheduler::TickEndOfFrame();
+  w.FlushDestroyed();
+  for (auto* s : systems) s->EndFrame();
+  m_clock->EndFrame(Time::targetFrameRate());
+
+  if (m_quitRequested || g_signalQuit.load()) {
+    if (g_signalQuit.exchange(false)) Log::Info("quit requested by signal");
+    DoQuit();
+    return false;
+  }
+  return true;
+}
+
+void Application::Run(int64_t maxFrames) {
+  for (int64_t i = 0; maxFrames < 0 || i < maxFrames; ++i)
+    if (!RunFrame()) return;
+}
+
+void Application::Reset() {
+  m_systems.clear();
+  m_clock = std::make_unique<FixedClock>(60.0);
+  m_first = true;
+  m_lastNow = 0.0;
+  m_fixedAccumulator = 0.0;
+  m_quitRequested = m_quitting = m_quitDone = m_paused = false;
+  m_focused = true;
+  quitting.Clear();
+  pauseChanged.Clear();
+  focusChanged.Clear();
+  g_signalQuit = false;
+}
+
+}  // namespace Engine

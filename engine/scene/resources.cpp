@@ -1,0 +1,139 @@
+#include "engine/scene/resources.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "engine/scene/prefab.h"
+
+namespace Engine {
+
+namespace {
+struct State {
+  std::filesystem::path root = MILLRACE_ASSET_DIR;
+  std::vector<std::pair<std::string, Resources::Loader>> loaders;
+  std::map<std::string, std::shared_ptr<Asset>> cache;
+};
+State& S() {
+  static State s;
+  return s;
+}
+
+std::shared_ptr<Asset> LoadJsonAsset(const std::filesystem::path& file) {
+  Json doc = Resources::ReadJsonFile(file);
+  if (!doc.is_object() || !doc.contains("type") || !doc["type"].is_string())
+    throw AssetError(file.string() + ": missing \"type\" (a string naming the asset type)");
+  std::string type = doc["type"].get<std::string>();
+  if (type == "Prefab") return Prefab::FromJson(std::move(doc), file.string());
+  return Resources::ReadScriptable(doc, file.string());
+}
+}  // namespace
+
+void Resources::SetAssetRoot(std::filesystem::path root) {
+  S().root = std::move(root);
+  S().cache.clear();
+}
+const std::filesystem::path& Resources::AssetRoot() { return S().root; }
+
+void Resources::RegisterLoader(const std::string& extension, Loader loader) {
+  for (auto& [ext, l] : S().loaders)
+    if (ext == extension) { l = std::move(loader); return; }
+  S().loaders.emplace_back(extension, std::move(loader));
+}
+
+Json Resources::ReadJsonFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw AssetError(file.string() + ": cannot be opened");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  try {
+    return Json::parse(ss.str());
+  } catch (const Json::parse_error& e) {
+    throw AssetError(file.string() + ": not valid JSON: " + e.what());
+  }
+}
+
+std::shared_ptr<ScriptableAsset> Resources::ReadScriptable(const Json& doc, const std::string& file) {
+  std::string type = doc.value("type", std::string());
+  const TypeInfo* info = TypeRegistry::Get().Find(type);
+  if (!info || !info->createAsset) throw AssetError(file + ": unknown asset type '" + type + "'");
+  std::shared_ptr<ScriptableAsset> asset = info->createAsset();
+  ReadContext ctx = AssetContext();
+  void* self = info->self(asset.get());
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    if (it.key() == "type") continue;
+    const FieldInfo* f = info->FindField(it.key());
+    if (!f) throw AssetError(file + ": " + type + ": unknown field '" + it.key() + "'");
+    try {
+      f->read(self, it.value(), ctx);
+    } catch (const FieldError& e) {
+      throw AssetError(file + ": " + type + ": field '" + it.key() + "': " + e.what());
+    }
+  }
+  asset->OnLoaded();
+  return asset;
+}
+
+std::shared_ptr<Asset> Resources::Load(const std::string& path) {
+  State& s = S();
+  if (auto it = s.cache.find(path); it != s.cache.end()) return it->second;
+  std::filesystem::path base = s.root / "Resources" / path;
+  std::vector<std::pair<std::string, Loader>> all{{".json", LoadJsonAsset}};
+  all.insert(all.end(), s.loaders.begin(), s.loaders.end());
+  for (const auto& [ext, loader] : all) {
+    std::filesystem::path file = base;
+    file += ext;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) continue;
+    try {
+      std::shared_ptr<Asset> a = loader(file);
+      if (!a) continue;
+      a->SetPath(path);
+      s.cache[path] = a;
+      return a;
+    } catch (const AssetError& e) {
+      Log::Error(e.what());
+      return nullptr;
+    } catch (const std::exception& e) {
+      Log::Error(file.string(), ": ", e.what());
+      return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+bool Resources::Exists(const std::string& path) {
+  if (S().cache.count(path)) return true;
+  std::filesystem::path base = S().root / "Resources" / path;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(std::filesystem::path(base) += ".json", ec)) return true;
+  for (const auto& [ext, l] : S().loaders)
+    if (std::filesystem::is_regular_file(std::filesystem::path(base) += ext, ec)) return true;
+  return false;
+}
+
+std::vector<std::string> Resources::ListFolder(const std::string& folder) {
+  std::vector<std::string> out;
+  std::filesystem::path dir = S().root / "Resources" / folder;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+    if (!e.is_regular_file()) continue;
+    std::string stem = e.path().stem().string();
+    out.push_back(folder.empty() ? stem : folder + "/" + stem);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+void Resources::UnloadAll() { S().cache.clear(); }
+
+ReadContext Resources::AssetContext() {
+  ReadContext ctx;
+  ctx.loadAsset = [](const std::string& p) { return Load(p); };
+  return ctx;
+}
+
+}  // namespace Engine

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "engine/object/world.h"
+#include "tests/support/engine_fixture.h"
+
+using namespace Engine;
+using MillraceTest::CallLog;
+
+namespace {
+
+CallLog g_log;
+
+class Probe : public Behaviour {
+ public:
+  std::string tagName;
+  void Awake() override { g_log.Add(tagName + ".Awake"); }
+  void OnEnable() override { g_log.Add(tagName + ".OnEnable"); }
+  void Start() override { g_log.Add(tagName + ".Start"); }
+  void FixedUpdate() override { g_log.Add(tagName + ".FixedUpdate"); }
+  void Update() override { g_log.Add(tagName + ".Update"); }
+  void LateUpdate() override { g_log.Add(tagName + ".LateUpdate"); }
+  void OnDisable() override { g_log.Add(tagName + ".OnDisable"); }
+  void OnDestroy() override { g_log.Add(tagName + ".OnDestroy"); }
+};
+
+Probe* MakeProbe(const std::string& name, Transform* parent = nullptr) {
+  GameObject* go = GameObject::Create(name, parent);
+  go->SetActive(false);
+  auto* p = go->AddComponent<Probe>();
+  p->tagName = name;
+  return p;
+}
+
+class LifecycleTest : public MillraceTest::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    g_log.Clear();
+  }
+};
+
+TEST_F(LifecycleTest, SmallSceneRunsCallbacksInOrder) {
+  Probe* parent = MakeProbe("p");
+  Probe* child = MakeProbe("c", parent->transform());
+  child->gameObject()->SetActive(true);
+  EXPECT_TRUE(g_log.entries.empty()) << "nothing wakes under an inactive parent";
+
+  parent->gameObject()->SetActive(true);
+  EXPECT_EQ(g_log.entries, (std::vector<std::string>{"p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable"}));
+  g_log.Clear();
+
+  UseFrameRate(50.0);  // one fixed step of 0.02 s per frame
+  Step();
+  EXPECT_EQ(g_log.entries, (std::vector<std::string>{"p.Start", "c.Start", "p.FixedUpdate", "c.FixedUpdate", "p.Update",
+                                                     "c.Update", "p.LateUpdate", "c.LateUpdate"}));
+  g_log.Clear();
+
+  parent->gameObject()->SetActive(false);
+  EXPECT_EQ(g_log.entries, (std::vector<std::string>{"c.OnDisable", "p.OnDisable"}));
+  g_log.Clear();
+
+  parent->gameObject()->SetActive(true);
+  EXPECT_EQ(g_log.entries, (std::vector<std::string>{"p.OnEnable", "c.OnEnable"})) << "Awake runs once";
+  g_log.Clear();
+
+  Destroy(parent->gameObject());
+  EXPECT_TRUE(g_log.entries.empty()) << "destruction is deferred to the end of the frame";
+  Step();
+  auto& e = g_log.entries;
+  ASSERT_GE(e.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(e.end() - 4, e.end()),
+            (std::vector<std::string>{"c.OnDisable", "c.OnDestroy", "p.OnDisable", "p.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, RefTurnsFalseOnceDestroyed) {
+  Probe* p = MakeProbe("a");
+  p->gameObject()->SetActive(true);
+  Ref<Probe> ref(p);
+  Ref<GameObject> goRef(p->gameObject());
+  Destroy(p->gameObject());
+  EXPECT_TRUE(ref) << "alive until the end of the frame";
+  Step();
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(goRef);
+  EXPECT_EQ(ref.get(), nullptr);
+  EXPECT_TRUE(ref == nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyImmediateActsAtOnceAndSurvivesSelfDestruction) {
+  struct SelfDestroyer : Behaviour {
+    void Update() override { DestroyImmediate(gameObject()); }
+  };
+  GameObject* go = GameObject::Create("x");
+  auto* s = go->AddComponent<SelfDestroyer>();
+  Ref<SelfDestroyer> ref(s);
+  Step();
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(World::Get().Find("x"), nullptr);
+}
+
+TEST_F(LifecycleTest, DisabledBehaviourAwakesButDoesNotEnableOrStart) {
+  GameObject* go = GameObject::Create("d");
+  go->SetActive(false);
+  auto* p = go->AddComponent<Probe>();
+  p->tagName = "d";
+  p->SetEnabled(false);
+  go->SetActive(true);
+  Step();
+  EXPECT_EQ(g_log.entries, (std::vector<std::string>{"d.Awake"}));
+  g_log.Clear();
+  p->SetEnabled(true);
+  Step();
+  ASSERT_GE(g_log.entries.size(), 2u);
+  EXPECT_EQ(g_log.entries[0], "d.OnEnable");
+  EXPECT_EQ(g_log.entries[1], "d.Start");
+}
+
+TEST_F(LifecycleTest, FixedStepsFollowTheScaledClock) {
+  struct Counter : Behaviour {
+    int fixed = 0;
+    void FixedUpdate() override { ++fixed; }
+  };
+  auto* c = GameObject::Create("c")->AddComponent<Counter>();
+  UseFrameRate(60.0);
+  Simulate(1.0);
+  EXPECT_NEAR(c->fixed, 50, 1);
+  c->fixed = 0;
+  Time::SetTimeScale(0.5f);
+  Simulate(1.0);
+  EXPECT_NEAR(c->fixed, 25, 1);
+  c->fixed = 0;
+  Time::SetTimeScale(0.0f);
+  Simulate(1.0);
+  EXPECT_EQ(c->fixed, 0);
+  // A slow frame is capped: at most maximumDeltaTime of fixed steps in one frame.
+  Time::SetTimeScale(1.0f);
+  UseFrameRate(1.0);
+  Step();
+  c->fixed = 0;
+  Step();
+  EXPECT_LE(c->fixed, static_cast<int>(Time::maximumDeltaTime() / 0.02f) + 1);
+}
+
+TEST_F(LifecycleTest, ComponentQueries) {
+  GameObject* root = GameObject::Create("root");
+  GameObject* a = GameObject::Create("a", root->transform());
+  GameObject* b = GameObject::Create("b", a->transform());
+  auto* pb = b->AddComponent<Probe>();
+  EXPECT_EQ(root->GetComponentInChildren<Probe>(), pb);
+  EXPECT_EQ(pb->GetComponentInParent<Transform>(), b->transform());
+  a->SetActive(false);
+  EXPECT_EQ(root->GetComponentInChildren<Probe>(), nullptr);
+  EXPECT_EQ(root->GetComponentInChildren<Probe>(true), pb);
+  EXPECT_EQ(World::Get().FindObjectOfType<Probe>(), nullptr);
+  EXPECT_EQ(World::Get().FindObjectOfType<Probe>(true), pb);
+  EXPECT_EQ(root->transform()->Find("a/b"), b->transform());
+}
+
+TEST_F(LifecycleTest, TransformHierarchyKeepsWorldPose) {
+  GameObject* p = GameObject::Create("p");
+  p->transform()->SetPosition({10, 0, 0});
+  p->transform()->SetRotation(Quaternion::Euler(0, 0, 90));
+  p->transform()->SetLocalScale({2, 2, 2});
+  GameObject* c = GameObject::Create("c");
+  c->transform()->SetPosition({10, 2, 0});
+  c->transform()->SetParent(p->transform(), true);
+  EXPECT_TRUE(c->transform()->position() == Vector3(10, 2, 0));
+  EXPECT_TRUE(c->transform()->localPosition() == Vector3(1, 0, 0));  // (0,2) rotated back by 90 and halved
+  c->transform()->SetParent(nullptr, false);
+  EXPECT_TRUE(c->transform()->position() == Vector3(1, 0, 0));
+  GameObject* c2 = GameObject::Create("c2", p->transform());
+  c->transform()->SetParent(p->transform());
+  EXPECT_EQ(c->transform()->GetSiblingIndex(), 1);
+  c->transform()->SetAsFirstSibling();
+  EXPECT_EQ(p->transform()->GetChild(0), c->transform());
+  EXPECT_EQ(c2->transform()->GetSiblingIndex(), 1);
+}
+
+}  // namespace

@@ -4,6 +4,10 @@ add_library(millrace_warnings INTERFACE)
 target_compile_options(millrace_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
   -Woverloaded-virtual -Wimplicit-fallthrough)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC 12 reports false -Wrestrict and -Wstringop-overflow hits inside std::string at -O2.
+  target_compile_options(millrace_warnings INTERFACE -Wno-restrict -Wno-stringop-overflow)
+endif()
 if(MILLRACE_WERROR)
   target_compile_options(millrace_warnings INTERFACE -Werror)
 endif()
@@ -30,8 +34,11 @@ function(millrace_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(test_${name} ${ARG_SOURCES})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main millrace_warnings)
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "MILLRACE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+  set(props ENVIRONMENT "MILLRACE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+  if(ARG_LABELS)
+    list(APPEND props LABELS "${ARG_LABELS}")
+  endif()
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
 
 # millrace_bench(<name> SOURCES ... DEPS ...)

@@ -2,10 +2,10 @@
 
 namespace Engine {
 
-void Time::BeginFrame(float unscaledDt, double realtime) {
-  s_unscaledDeltaTime = unscaledDt;
-  s_deltaTime = unscaledDt * s_timeScale;
-  s_time += s_deltaTime;
+void Time::BeginFrame(double unscaledDt, double realtime) {
+  s_unscaledDeltaTime = static_cast<float>(unscaledDt);
+  s_deltaTime = static_cast<float>(unscaledDt * static_cast<double>(s_timeScale));
+  s_time += unscaledDt * static_cast<double>(s_timeScale);
   s_unscaledTime += unscaledDt;
   s_realtime = realtime;
   ++s_frameCount;

@@ -30,7 +30,8 @@ class Time {
   static bool inFixedTimeStep() { return s_inFixedStep; }
 
   // Written by the frame loop (and by tests that drive time by hand).
-  static void BeginFrame(float unscaledDt, double realtime);
+  /// `unscaledDt` in double so that a fixed clock's time stays exact over long runs.
+  static void BeginFrame(double unscaledDt, double realtime);
   static void BeginFixedStep();
   static void EndFixedStep() { s_inFixedStep = false; }
   static void MarkLevelLoaded() { s_levelLoadTime = s_time; }

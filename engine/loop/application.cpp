@@ -104,14 +104,14 @@ bool Application::RunFrame() {
   for (auto* s : systems) s->PollEvents();
 
   double now = m_clock->Now();
-  float dt = m_first ? 0.0f : static_cast<float>(now - m_lastNow);
+  double dt = m_first ? 0.0 : now - m_lastNow;
   if (m_first) {
-    if (auto* fixed = dynamic_cast<FixedClock*>(m_clock.get())) dt = static_cast<float>(fixed->step());
+    if (auto* fixed = dynamic_cast<FixedClock*>(m_clock.get())) dt = fixed->step();
   }
   m_first = false;
   m_lastNow = now;
   // A long stall does not turn into one huge step.
-  dt = std::min(dt, Time::maximumDeltaTime());
+  dt = std::min(dt, static_cast<double>(Time::maximumDeltaTime()));
   Time::BeginFrame(dt, now);
 
   SceneManager::ProcessPending();
@@ -119,7 +119,7 @@ bool Application::RunFrame() {
   World& w = World::Get();
   w.RunStarts();
 
-  m_fixedAccumulator += static_cast<double>(Time::deltaTime());
+  m_fixedAccumulator += dt * static_cast<double>(Time::timeScale());
   double fixedDt = Time::fixedDeltaTime();
   while (m_fixedAccumulator >= fixedDt - 1e-9) {
     m_fixedAccumulator -= fixedDt;

@@ -63,14 +63,17 @@ void Routine::Begin() {
 }
 
 namespace {
+// Frame times are sums of rounded steps; a wait that is due within a microsecond is due.
+constexpr double WAIT_SLACK = 1e-6;
+
 bool WaitIsOver(const Routine::promise_type& p, bool endOfFramePass) {
   switch (p.wait) {
     case RoutineWait::None: return !endOfFramePass;
     case RoutineWait::NextFrame: return !endOfFramePass && Time::frameCount() > p.frame;
     // A timed wait is checked from the next frame on, like every other frame-based wait.
-    case RoutineWait::ScaledSeconds: return !endOfFramePass && Time::frameCount() > p.frame && Time::time() >= p.until;
+    case RoutineWait::ScaledSeconds: return !endOfFramePass && Time::frameCount() > p.frame && Time::time() >= p.until - WAIT_SLACK;
     case RoutineWait::RealSeconds:
-      return !endOfFramePass && Time::frameCount() > p.frame && Time::realtimeSinceStartup() >= p.until;
+      return !endOfFramePass && Time::frameCount() > p.frame && Time::realtimeSinceStartup() >= p.until - WAIT_SLACK;
     case RoutineWait::EndOfFrame: return endOfFramePass && g_endOfFrameGen > p.endOfFrameGen;
     case RoutineWait::Nested: return false;
   }

@@ -25,6 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/curve.h"
 #include "engine/base/math.h"
 #include "engine/object/asset.h"
 #include "engine/object/component.h"
@@ -314,6 +315,17 @@ template <> struct Serializer<Rect> {
   }
   static Json Write(Rect r, WriteContext&) { return Json::array({r.x, r.y, r.width, r.height}); }
 };
+template <> struct Serializer<AnimationCurve> {
+  static void Read(const Json& v, AnimationCurve& o, ReadContext&) {
+    try {
+      o = AnimationCurve::FromJson(v);
+    } catch (const std::invalid_argument& e) {
+      throw FieldError(e.what());
+    }
+  }
+  static Json Write(const AnimationCurve& c, WriteContext&) { return c.ToJson(); }
+};
+
 template <typename T>
 struct Serializer<std::vector<T>> {
   static void Read(const Json& v, std::vector<T>& out, ReadContext& ctx) {

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "engine/object/type_registry.h"
+
+namespace TQCore {
+/// Registers the foundation's component and asset types and the game's layer names.
+void RegisterCoreTypes(Engine::TypeRegistry& r);
+}  // namespace TQCore

@@ -1,0 +1,11 @@
+#include "engine/object/sprite.h"
+#include "engine/object/transform.h"
+
+namespace Engine {
+
+void RegisterEngineObjectTypes(TypeRegistry& r) {
+  r.Component<Transform>("Transform");
+  r.Asset<Sprite>("Sprite");
+}
+
+}  // namespace Engine

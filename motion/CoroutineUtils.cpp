@@ -1,0 +1,303 @@
+#include "motion/CoroutineUtils.h"
+
+#include <cmath>
+
+#include "engine/base/time.h"
+
+namespace TQGameplay {
+
+using Engine::Color;
+using Engine::Quaternion;
+using Engine::Ref;
+using Engine::Routine;
+using Engine::Transform;
+using Engine::Vector3;
+using Engine::WaitForNextFrame;
+
+namespace {
+
+float FrameTime(bool unscaled) { return unscaled ? Engine::Time::unscaledDeltaTime() : Engine::Time::deltaTime(); }
+float Clamp01If(bool clamp, float v) { return clamp ? Engine::Mathf::Clamp01(v) : v; }
+Vector3 Lerp3(Vector3 a, Vector3 b, float e) { return {a.x + (b.x - a.x) * e, a.y + (b.y - a.y) * e, a.z + (b.z - a.z) * e}; }
+Color Lerp4(Color a, Color b, float e) {
+  return {a.r + (b.r - a.r) * e, a.g + (b.g - a.g) * e, a.b + (b.b - a.b) * e, a.a + (b.a - a.a) * e};
+}
+Vector3 Wrapped(Quaternion q) { return q.eulerAngles(); }  // each angle already in 0..360
+
+}  // namespace
+
+float CoroutineUtils::Progress(float delta, float duration, bool clamp) {
+  float t = delta / duration;
+  if (std::isnan(t)) t = 1.0f;  // a zero duration in a frame of zero time
+  return Clamp01If(clamp, t);
+}
+
+// ---- waits ----
+
+Routine CoroutineUtils::Delay(float delayInSeconds, Callback finishedCallback) {
+  co_await Engine::WaitForSeconds(delayInSeconds);
+  if (finishedCallback) finishedCallback();
+}
+
+Routine CoroutineUtils::DelayRealtime(float delayInSeconds, Callback finishedCallback) {
+  co_await Engine::WaitForSecondsRealtime(delayInSeconds);
+  if (finishedCallback) finishedCallback();
+}
+
+Routine CoroutineUtils::WaitFrames(int frames, Callback finishedCallback) {
+  for (int counter = 0; counter < frames; ++counter) co_await WaitForNextFrame{};
+  if (finishedCallback) finishedCallback();
+}
+
+Routine CoroutineUtils::WaitForEndOfFrame(Callback finishedCallback) {
+  co_await Engine::WaitForEndOfFrame{};
+  if (finishedCallback) finishedCallback();
+}
+
+// ---- cores ----
+
+Routine CoroutineUtils::MoveToInternal(bool isLocal, Transform* transform, Vector3 origin, Vector3 target, float duration, Ease ease,
+                                       VectorCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  Ref<Transform> t(transform);
+  float delta = 0.0f;
+  for (;;) {
+    if (!(delta <= duration)) {
+      if (!t) co_return;
+      if (isLocal) t->SetLocalPosition(target);
+      else t->SetPosition(target);
+      if (finishedCallback) finishedCallback();
+      co_return;
+    }
+    delta += FrameTime(unscaledTime);
+    float e = Clamp01If(clamp, ease(Progress(delta, duration, clamp)));
+    Vector3 v = Lerp3(origin, target, e);
+    if (!t) co_return;
+    if (isLocal) t->SetLocalPosition(v);
+    else t->SetPosition(v);
+    if (onValueChanged) onValueChanged(v);
+    co_await WaitForNextFrame{};
+  }
+}
+
+Routine CoroutineUtils::ScaleToInternal(Transform* transform, Vector3 startScale, Vector3 endScale, float duration, Ease ease,
+                                        VectorCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  Ref<Transform> t(transform);
+  float delta = 0.0f;
+  for (;;) {
+    if (!(delta <= duration)) {
+      if (!t) co_return;
+      t->SetLocalScale(endScale);
+      if (finishedCallback) finishedCallback();
+      co_return;
+    }
+    delta += FrameTime(unscaledTime);
+    float e = Clamp01If(clamp, ease(Progress(delta, duration, clamp)));
+    Vector3 v = Lerp3(startScale, endScale, e);
+    if (!t) co_return;
+    t->SetLocalScale(v);
+    if (onValueChanged) onValueChanged(v);
+    co_await WaitForNextFrame{};
+  }
+}
+
+Routine CoroutineUtils::RotateInternal(Transform* transform, Vector3 targetRot, float rotationSpeed, Ease ease,
+                                       VectorCallback onValueChanged, Callback finishedCallback, bool unscaledTime) {
+  Ref<Transform> t(transform);
+  const Quaternion oldRotation = t->rotation();
+  const Quaternion newRotation = Quaternion::Euler(targetRot);
+  float progress = 0.0f;
+  for (bool first = true;; first = false) {
+    if (!first) {
+      progress += FrameTime(unscaledTime) * rotationSpeed;
+      if (!(progress < 1.0f)) {
+        if (!t) co_return;
+        t->SetRotation(newRotation);
+        if (finishedCallback) finishedCallback();
+        co_return;
+      }
+    }
+    if (!t) co_return;
+    t->SetRotation(Quaternion::Slerp(oldRotation, newRotation, ease(progress)));
+    if (onValueChanged) onValueChanged(Wrapped(t->rotation()));
+    co_await WaitForNextFrame{};
+  }
+}
+
+Routine CoroutineUtils::RotateToInternal(bool isLocal, Transform* transform, Vector3 targetRot, float duration, Ease ease,
+                                         VectorCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  Ref<Transform> t(transform);
+  const Quaternion startRotation = isLocal ? t->localRotation() : t->rotation();
+  const Quaternion endRotation = Quaternion::Euler(targetRot);
+  float time = 0.0f;
+  for (;;) {
+    if (!(time < duration)) {
+      if (!t) co_return;
+      if (isLocal) t->SetLocalRotation(endRotation);
+      else t->SetRotation(endRotation);
+      if (finishedCallback) finishedCallback();
+      co_return;
+    }
+    time += FrameTime(unscaledTime);
+    float e = ease(time / duration);
+    Quaternion q = clamp ? Quaternion::Lerp(startRotation, endRotation, e) : Quaternion::LerpUnclamped(startRotation, endRotation, e);
+    if (!t) co_return;
+    if (isLocal) t->SetLocalRotation(q);
+    else t->SetRotation(q);
+    if (onValueChanged) onValueChanged(Wrapped(q));
+    co_await WaitForNextFrame{};
+  }
+}
+
+Routine CoroutineUtils::LerpFloatInternal(float startValue, float endValue, float duration, FloatCallback valueChangedCallback,
+                                          Callback finishedCallback, Ease ease, bool clamp, bool unscaledTime) {
+  if (!valueChangedCallback) co_return;
+  float delta = 0.0f;
+  for (;;) {
+    if (!(delta <= duration)) {
+      if (finishedCallback) finishedCallback();
+      co_return;
+    }
+    delta += FrameTime(unscaledTime);
+    float e = Clamp01If(clamp, ease(Progress(delta, duration, clamp)));
+    valueChangedCallback(startValue + (endValue - startValue) * e);
+    co_await WaitForNextFrame{};
+  }
+}
+
+Routine CoroutineUtils::LerpVectorInternal(Vector3 startValue, Vector3 endValue, float duration, VectorCallback valueChangedCallback,
+                                           Ease ease, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  if (!valueChangedCallback) co_return;
+  float delta = 0.0f;
+  for (;;) {
+    if (!(delta <= duration)) {
+      if (finishedCallback) finishedCallback();
+      co_return;
+    }
+    delta += FrameTime(unscaledTime);
+    float e = Clamp01If(clamp, ease(Progress(delta, duration, clamp)));
+    valueChangedCallback(Lerp3(startValue, endValue, e));
+    co_await WaitForNextFrame{};
+  }
+}
+
+Routine CoroutineUtils::LerpColourInternal(Color startColour, Color endColour, float duration, ColourCallback valueChangedCallback,
+                                           Ease ease, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  if (!valueChangedCallback) co_return;
+  float delta = 0.0f;
+  for (;;) {
+    if (!(delta <= duration)) {
+      if (finishedCallback) finishedCallback();
+      co_return;
+    }
+    delta += FrameTime(unscaledTime);
+    float e = Clamp01If(clamp, ease(Progress(delta, duration, clamp)));
+    valueChangedCallback(Lerp4(startColour, endColour, e));
+    co_await WaitForNextFrame{};
+  }
+}
+
+// ---- ease resolution: resolve in the first step, then run the core nested ----
+
+Routine CoroutineUtils::MoveTo(Transform* transform, Vector3 origin, Vector3 target, float duration, Type type,
+                               VectorCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  co_await MoveToInternal(false, transform, origin, target, duration, TQEase::GetEase(type), std::move(onValueChanged),
+                          std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine CoroutineUtils::MoveTo(Transform* transform, Vector3 origin, Vector3 target, float duration, Curve curve,
+                               VectorCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  co_await MoveToInternal(false, transform, origin, target, duration, TQEase::GetEase(curve), std::move(onValueChanged),
+                          std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine CoroutineUtils::MoveToLocal(Transform* transform, Vector3 origin, Vector3 target, float duration, Type type,
+                                    VectorCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  co_await MoveToInternal(true, transform, origin, target, duration, TQEase::GetEase(type), std::move(onValueChanged),
+                          std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine CoroutineUtils::MoveToLocal(Transform* transform, Vector3 origin, Vector3 target, float duration, Curve curve,
+                                    VectorCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  co_await MoveToInternal(true, transform, origin, target, duration, TQEase::GetEase(curve), std::move(onValueChanged),
+                          std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine CoroutineUtils::ScaleTo(Transform* transform, Vector3 startScale, Vector3 endScale, float duration, Type type,
+                                VectorCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  co_await ScaleToInternal(transform, startScale, endScale, duration, TQEase::GetEase(type), std::move(onValueChanged),
+                           std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine CoroutineUtils::ScaleTo(Transform* transform, Vector3 startScale, Vector3 endScale, float duration, Curve curve,
+                                VectorCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  co_await ScaleToInternal(transform, startScale, endScale, duration, TQEase::GetEase(curve), std::move(onValueChanged),
+                           std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine CoroutineUtils::Rotate(Transform* transform, Vector3 targetRot, float rotationSpeed, Type type, VectorCallback onValueChanged,
+                               Callback finishedCallback, bool unscaledTime) {
+  co_await RotateInternal(transform, targetRot, rotationSpeed, TQEase::GetEase(type), std::move(onValueChanged),
+                          std::move(finishedCallback), unscaledTime);
+}
+Routine CoroutineUtils::Rotate(Transform* transform, Vector3 targetRot, float rotationSpeed, Curve curve, VectorCallback onValueChanged,
+                               Callback finishedCallback, bool unscaledTime) {
+  co_await RotateInternal(transform, targetRot, rotationSpeed, TQEase::GetEase(curve), std::move(onValueChanged),
+                          std::move(finishedCallback), unscaledTime);
+}
+Routine CoroutineUtils::RotateTo(Transform* transform, Vector3 targetRot, float duration, Type type, VectorCallback onValueChanged,
+                                 Callback finishedCallback, bool clamp, bool unscaledTime) {
+  co_await RotateToInternal(false, transform, targetRot, duration, TQEase::GetEase(type), std::move(onValueChanged),
+                            std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine CoroutineUtils::RotateTo(Transform* transform, Vector3 targetRot, float duration, Curve curve, VectorCallback onValueChanged,
+                                 Callback finishedCallback, bool clamp, bool unscaledTime) {
+  co_await RotateToInternal(false, transform, targetRot, duration, TQEase::GetEase(curve), std::move(onValueChanged),
+                            std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine CoroutineUtils::RotateToLocal(Transform* transform, Vector3 targetRot, float duration, Type type,
+                                      VectorCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  co_await RotateToInternal(true, transform, targetRot, duration, TQEase::GetEase(type), std::move(onValueChanged),
+                            std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine CoroutineUtils::RotateToLocal(Transform* transform, Vector3 targetRot, float duration, Curve curve,
+                                      VectorCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  co_await RotateToInternal(true, transform, targetRot, duration, TQEase::GetEase(curve), std::move(onValueChanged),
+                            std::move(finishedCallback), clamp, unscaledTime);
+}
+
+Routine CoroutineUtils::LerpFloat(float startValue, float endValue, float duration, FloatCallback valueChangedCallback,
+                                  Callback finishedCallback, Type type, bool clamp, bool unscaledTime) {
+  co_await LerpFloatInternal(startValue, endValue, duration, std::move(valueChangedCallback), std::move(finishedCallback),
+                             TQEase::GetEase(type), clamp, unscaledTime);
+}
+Routine CoroutineUtils::LerpFloat(float startValue, float endValue, float duration, FloatCallback valueChangedCallback,
+                                  Callback finishedCallback, Curve curve, bool clamp, bool unscaledTime) {
+  co_await LerpFloatInternal(startValue, endValue, duration, std::move(valueChangedCallback), std::move(finishedCallback),
+                             TQEase::GetEase(curve), clamp, unscaledTime);
+}
+Routine CoroutineUtils::LerpVector(Vector3 startValue, Vector3 endValue, float duration, VectorCallback valueChangedCallback,
+                                   Type type, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  co_await LerpVectorInternal(startValue, endValue, duration, std::move(valueChangedCallback), TQEase::GetEase(type),
+                              std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine CoroutineUtils::LerpVector(Vector3 startValue, Vector3 endValue, float duration, VectorCallback valueChangedCallback,
+                                   Curve curve, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  co_await LerpVectorInternal(startValue, endValue, duration, std::move(valueChangedCallback), TQEase::GetEase(curve),
+                              std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine CoroutineUtils::LerpColour(Color startColour, Color endColour, float duration, ColourCallback valueChangedCallback, Type type,
+                                   Callback finishedCallback, bool clamp, bool unscaledTime) {
+  co_await LerpColourInternal(startColour, endColour, duration, std::move(valueChangedCallback), TQEase::GetEase(type),
+                              std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine CoroutineUtils::LerpColour(Color startColour, Color endColour, float duration, ColourCallback valueChangedCallback,
+                                   Curve curve, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  co_await LerpColourInternal(startColour, endColour, duration, std::move(valueChangedCallback), TQEase::GetEase(curve),
+                              std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine CoroutineUtils::LerpAlpha(Color color, float startAlpha, float endAlpha, float duration, ColourCallback valueChangedCallback,
+                                  Type type, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  return LerpColour({color.r, color.g, color.b, startAlpha}, {color.r, color.g, color.b, endAlpha}, duration,
+                    std::move(valueChangedCallback), type, std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine CoroutineUtils::LerpAlpha(Color color, float startAlpha, float endAlpha, float duration, ColourCallback valueChangedCallback,
+                                  Curve curve, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  return LerpColour({color.r, color.g, color.b, startAlpha}, {color.r, color.g, color.b, endAlpha}, duration,
+                    std::move(valueChangedCallback), curve, std::move(finishedCallback), clamp, unscaledTime);
+}
+
+}  // namespace TQGameplay

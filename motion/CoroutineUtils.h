@@ -1,0 +1,126 @@
+#pragma once
+// Timed routines: waits, and transitions of positions, scales, rotations, numbers, vectors
+// and colours over a duration, shaped by an easing curve. Every operation returns a routine
+// that is not yet started; start it on an owner (StartCoroutine) or through AutoExtensions.
+//
+// Each transition takes either an ease type or a designer curve (null means linear), resolves
+// it in its first step and runs the family's shared core nested to its end. A routine whose
+// target was destroyed ends at its next write, without calling back.
+
+#include <functional>
+
+#include "engine/base/curve.h"
+#include "engine/base/math.h"
+#include "engine/object/routine.h"
+#include "engine/object/transform.h"
+#include "motion/TQEase.h"
+
+namespace TQGameplay {
+
+class CoroutineUtils {
+ public:
+  using Callback = std::function<void()>;
+  using FloatCallback = std::function<void(float)>;
+  using VectorCallback = std::function<void(Engine::Vector3)>;
+  using ColourCallback = std::function<void(Engine::Color)>;
+  using Ease = TQEase::EaseFunction;
+  using Type = TQEase::Type;
+  using Curve = const Engine::AnimationCurve*;
+
+  // ---- waits ----
+  static Engine::Routine Delay(float delayInSeconds, Callback finishedCallback = {});
+  static Engine::Routine DelayRealtime(float delayInSeconds, Callback finishedCallback = {});
+  /// `frames` <= 0 calls back in the first step, inside the start call.
+  static Engine::Routine WaitFrames(int frames, Callback finishedCallback = {});
+  static Engine::Routine WaitForEndOfFrame(Callback finishedCallback = {});
+
+  // ---- transform transitions ----
+  static Engine::Routine MoveTo(Engine::Transform* transform, Engine::Vector3 origin, Engine::Vector3 target, float duration,
+                                Type type = Type::LINEAR, VectorCallback onValueChanged = {}, Callback finishedCallback = {},
+                                bool clamp = true, bool unscaledTime = false);
+  static Engine::Routine MoveTo(Engine::Transform* transform, Engine::Vector3 origin, Engine::Vector3 target, float duration,
+                                Curve curve, VectorCallback onValueChanged = {}, Callback finishedCallback = {},
+                                bool clamp = true, bool unscaledTime = false);
+  static Engine::Routine MoveToLocal(Engine::Transform* transform, Engine::Vector3 origin, Engine::Vector3 target, float duration,
+                                     Type type = Type::LINEAR, VectorCallback onValueChanged = {}, Callback finishedCallback = {},
+                                     bool clamp = true, bool unscaledTime = false);
+  static Engine::Routine MoveToLocal(Engine::Transform* transform, Engine::Vector3 origin, Engine::Vector3 target, float duration,
+                                     Curve curve, VectorCallback onValueChanged = {}, Callback finishedCallback = {},
+                                     bool clamp = true, bool unscaledTime = false);
+  static Engine::Routine ScaleTo(Engine::Transform* transform, Engine::Vector3 startScale, Engine::Vector3 endScale, float duration,
+                                 Type type = Type::LINEAR, VectorCallback onValueChanged = {}, Callback finishedCallback = {},
+                                 bool clamp = true, bool unscaledTime = false);
+  static Engine::Routine ScaleTo(Engine::Transform* transform, Engine::Vector3 startScale, Engine::Vector3 endScale, float duration,
+                                 Curve curve, VectorCallback onValueChanged = {}, Callback finishedCallback = {},
+                                 bool clamp = true, bool unscaledTime = false);
+  /// `rotationSpeed` is the fraction of the whole turn per second.
+  static Engine::Routine Rotate(Engine::Transform* transform, Engine::Vector3 targetRot, float rotationSpeed,
+                                Type type = Type::LINEAR, VectorCallback onValueChanged = {}, Callback finishedCallback = {},
+                                bool unscaledTime = false);
+  static Engine::Routine Rotate(Engine::Transform* transform, Engine::Vector3 targetRot, float rotationSpeed, Curve curve,
+                                VectorCallback onValueChanged = {}, Callback finishedCallback = {}, bool unscaledTime = false);
+  static Engine::Routine RotateTo(Engine::Transform* transform, Engine::Vector3 targetRot, float duration, Type type = Type::LINEAR,
+                                  VectorCallback onValueChanged = {}, Callback finishedCallback = {}, bool clamp = true,
+                                  bool unscaledTime = false);
+  static Engine::Routine RotateTo(Engine::Transform* transform, Engine::Vector3 targetRot, float duration, Curve curve,
+                                  VectorCallback onValueChanged = {}, Callback finishedCallback = {}, bool clamp = true,
+                                  bool unscaledTime = false);
+  static Engine::Routine RotateToLocal(Engine::Transform* transform, Engine::Vector3 targetRot, float duration,
+                                       Type type = Type::LINEAR, VectorCallback onValueChanged = {}, Callback finishedCallback = {},
+                                       bool clamp = true, bool unscaledTime = false);
+  static Engine::Routine RotateToLocal(Engine::Transform* transform, Engine::Vector3 targetRot, float duration, Curve curve,
+                                       VectorCallback onValueChanged = {}, Callback finishedCallback = {}, bool clamp = true,
+                                       bool unscaledTime = false);
+
+  // ---- value transitions (the caller applies the values) ----
+  static Engine::Routine LerpFloat(float startValue, float endValue, float duration, FloatCallback valueChangedCallback,
+                                   Callback finishedCallback = {}, Type type = Type::LINEAR, bool clamp = true,
+                                   bool unscaledTime = false);
+  static Engine::Routine LerpFloat(float startValue, float endValue, float duration, FloatCallback valueChangedCallback,
+                                   Callback finishedCallback, Curve curve, bool clamp = true, bool unscaledTime = false);
+  static Engine::Routine LerpVector(Engine::Vector3 startValue, Engine::Vector3 endValue, float duration,
+                                    VectorCallback valueChangedCallback, Type type = Type::LINEAR, Callback finishedCallback = {},
+                                    bool clamp = true, bool unscaledTime = false);
+  static Engine::Routine LerpVector(Engine::Vector3 startValue, Engine::Vector3 endValue, float duration,
+                                    VectorCallback valueChangedCallback, Curve curve, Callback finishedCallback = {},
+                                    bool clamp = true, bool unscaledTime = false);
+  static Engine::Routine LerpColour(Engine::Color startColour, Engine::Color endColour, float duration,
+                                    ColourCallback valueChangedCallback, Type type = Type::LINEAR, Callback finishedCallback = {},
+                                    bool clamp = true, bool unscaledTime = false);
+  static Engine::Routine LerpColour(Engine::Color startColour, Engine::Color endColour, float duration,
+                                    ColourCallback valueChangedCallback, Curve curve, Callback finishedCallback = {},
+                                    bool clamp = true, bool unscaledTime = false);
+  /// LerpColour between `color` with each alpha; the alpha of `color` itself is not used.
+  static Engine::Routine LerpAlpha(Engine::Color color, float startAlpha, float endAlpha, float duration,
+                                   ColourCallback valueChangedCallback, Type type = Type::LINEAR, Callback finishedCallback = {},
+                                   bool clamp = true, bool unscaledTime = false);
+  static Engine::Routine LerpAlpha(Engine::Color color, float startAlpha, float endAlpha, float duration,
+                                   ColourCallback valueChangedCallback, Curve curve, Callback finishedCallback = {},
+                                   bool clamp = true, bool unscaledTime = false);
+
+  // ---- shared cores ----
+  static Engine::Routine MoveToInternal(bool isLocal, Engine::Transform* transform, Engine::Vector3 origin, Engine::Vector3 target,
+                                        float duration, Ease ease, VectorCallback onValueChanged, Callback finishedCallback,
+                                        bool clamp, bool unscaledTime);
+  static Engine::Routine ScaleToInternal(Engine::Transform* transform, Engine::Vector3 startScale, Engine::Vector3 endScale,
+                                         float duration, Ease ease, VectorCallback onValueChanged, Callback finishedCallback,
+                                         bool clamp, bool unscaledTime);
+  static Engine::Routine RotateInternal(Engine::Transform* transform, Engine::Vector3 targetRot, float rotationSpeed, Ease ease,
+                                        VectorCallback onValueChanged, Callback finishedCallback, bool unscaledTime);
+  static Engine::Routine RotateToInternal(bool isLocal, Engine::Transform* transform, Engine::Vector3 targetRot, float duration,
+                                          Ease ease, VectorCallback onValueChanged, Callback finishedCallback, bool clamp,
+                                          bool unscaledTime);
+  static Engine::Routine LerpFloatInternal(float startValue, float endValue, float duration, FloatCallback valueChangedCallback,
+                                           Callback finishedCallback, Ease ease, bool clamp, bool unscaledTime);
+  static Engine::Routine LerpVectorInternal(Engine::Vector3 startValue, Engine::Vector3 endValue, float duration,
+                                            VectorCallback valueChangedCallback, Ease ease, Callback finishedCallback, bool clamp,
+                                            bool unscaledTime);
+  static Engine::Routine LerpColourInternal(Engine::Color startColour, Engine::Color endColour, float duration,
+                                            ColourCallback valueChangedCallback, Ease ease, Callback finishedCallback, bool clamp,
+                                            bool unscaledTime);
+
+  /// Progress of a duration core at `delta` seconds (clamped when asked; 0/0 counts as done).
+  static float Progress(float delta, float duration, bool clamp);
+};
+
+}  // namespace TQGameplay

@@ -131,6 +131,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   } else {
     Changed();
   }
+  parentChanged.Send(this);
   bool nowActive = go->activeInHierarchy();
   if (wasActive != nowActive) {
     if (nowActive) World::Get().OnBecameActive(go);

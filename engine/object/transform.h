@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/base/event.h"
 #include "engine/base/math.h"
 #include "engine/object/component.h"
 
@@ -57,6 +58,9 @@ class Transform : public Component {
   Vector3 InverseTransformDirection(Vector3 d) const { return rotation().Inverse() * d; }
   void Translate(Vector3 d) { SetPosition(position() + d); }
   void Rotate(Vector3 eulerDegrees) { SetLocalRotation(m_localRotation * Quaternion::Euler(eulerDegrees)); }
+
+  /// Raised after a transform got a new parent (services that pair objects with their parents listen).
+  static inline Event<Transform*> parentChanged;
 
   /// Bumped on every change of this transform or an ancestor: cheap "has it moved" checks.
   uint64_t version() const;

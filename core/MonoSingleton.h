@@ -42,10 +42,15 @@ class MonoSingleton : public BaseBehaviour {
     if (q.quitting || Engine::Application::isQuitting()) return nullptr;
     T* inst = Engine::World::Get().FindObjectOfType<T>();
     if (!inst) {
-      s_isTemporaryInstance = true;
-      Engine::GameObject* go = Engine::GameObject::Create(FullTypeName<T>());
-      inst = go->AddComponent<T>();
-      if (!inst->IsAlive()) return nullptr;
+      // An abstract manager (a bank) cannot be made here: one of its kinds must be in a scene.
+      if constexpr (std::is_abstract_v<T>) {
+        return nullptr;
+      } else {
+        s_isTemporaryInstance = true;
+        Engine::GameObject* go = Engine::GameObject::Create(FullTypeName<T>());
+        inst = go->AddComponent<T>();
+        if (!inst->IsAlive()) return nullptr;
+      }
     }
     s_instance = inst;
     if (!s_isInitialized && inst) {

@@ -68,7 +68,6 @@ bool Decompress(std::string_view gz, std::string& out, size_t maxOutput, std::st
   // Only a gzip header is accepted: zlib with 16 + MAX_WBITS refuses a zlib or raw stream.
   size_t inPos = 0;
   std::string chunk(OUT_CHUNK, '\0');
-  int rc = Z_OK;
   std::string failure;
   while (true) {
     if (zs.avail_in == 0 && inPos < gz.size()) {
@@ -80,7 +79,7 @@ bool Decompress(std::string_view gz, std::string& out, size_t maxOutput, std::st
     zs.next_out = reinterpret_cast<Bytef*>(chunk.data());
     zs.avail_out = static_cast<uInt>(chunk.size());
     const uInt availInBefore = zs.avail_in;
-    rc = inflate(&zs, Z_NO_FLUSH);
+    const int rc = inflate(&zs, Z_NO_FLUSH);
     const size_t produced = chunk.size() - zs.avail_out;
     if (rc == Z_NEED_DICT || rc == Z_DATA_ERROR) {
       failure = std::string("gzip data is corrupt: ") + (zs.msg ? zs.msg : "bad stream");

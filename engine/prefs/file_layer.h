@@ -14,7 +14,8 @@ class FileLayer {
  public:
   virtual ~FileLayer() = default;
 
-  /// Reads the whole file. ENOENT when it does not exist, EFBIG when it is larger than `maxBytes`.
+  /// Reads the whole file. ENOENT when it does not exist, EFBIG when it is larger than `maxBytes`,
+  /// EISDIR or EINVAL when it is a folder or not a regular file.
   virtual int ReadWhole(const std::filesystem::path& path, std::string& out, size_t maxBytes);
   /// Fails with ENOENT when there is nothing at `path`.
   virtual int Exists(const std::filesystem::path& path);

@@ -53,6 +53,8 @@ PrefStore::LoadResult PrefStore::Load() {
   PrefFormat::ReadResult read;
   if (err == EFBIG) {
     read.error = "is larger than " + std::to_string(PrefFormat::MAX_FILE_BYTES) + " bytes";
+  } else if (err == EISDIR || err == EINVAL) {
+    read.error = "is not a regular file";
   } else if (err != 0) {
     read.error = "could not be read (" + DescribeErrno(err) + ")";
   } else {

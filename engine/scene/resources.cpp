@@ -15,6 +15,7 @@ struct State {
   std::filesystem::path root = MILLRACE_ASSET_DIR;
   std::vector<std::pair<std::string, Resources::Loader>> loaders;
   std::map<std::string, std::shared_ptr<Asset>> cache;
+  std::map<std::string, Resources::JsonReader> jsonTypes;
 };
 State& S() {
   static State s;
@@ -27,6 +28,7 @@ std::shared_ptr<Asset> LoadJsonAsset(const std::filesystem::path& file) {
     throw AssetError(file.string() + ": missing \"type\" (a string naming the asset type)");
   std::string type = doc["type"].get<std::string>();
   if (type == "Prefab") return Prefab::FromJson(std::move(doc), file.string());
+  if (auto it = S().jsonTypes.find(type); it != S().jsonTypes.end()) return it->second(doc, file.string());
   return Resources::ReadScriptable(doc, file.string());
 }
 }  // namespace
@@ -42,6 +44,8 @@ void Resources::RegisterLoader(const std::string& extension, Loader loader) {
     if (ext == extension) { l = std::move(loader); return; }
   S().loaders.emplace_back(extension, std::move(loader));
 }
+
+void Resources::RegisterJsonType(const std::string& typeName, JsonReader reader) { S().jsonTypes[typeName] = std::move(reader); }
 
 Json Resources::ReadJsonFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);

@@ -23,6 +23,10 @@ class Resources {
   static const std::filesystem::path& AssetRoot();
   /// Adds a loader for files with this extension (".png"); JSON is built in.
   static void RegisterLoader(const std::string& extension, Loader loader);
+  /// Reads JSON files whose "type" is `typeName` with `reader` (for assets that are not plain
+  /// data records); the reader throws AssetError on a malformed file.
+  using JsonReader = std::function<std::shared_ptr<Asset>(const Json& doc, const std::string& file)>;
+  static void RegisterJsonType(const std::string& typeName, JsonReader reader);
 
   /// Null (and one log line) when nothing is found or the file is malformed.
   static std::shared_ptr<Asset> Load(const std::string& path);

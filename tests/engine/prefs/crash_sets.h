@@ -8,7 +8,7 @@
 namespace PrefsTest {
 
 /// `which` is 0 (set A) or 1 (set B).
-Engine::PrefFormat::Entries CrashSet(int which);
+const Engine::PrefFormat::Entries& CrashSet(int which);
 /// Replaces everything in `store` by the set.
 void FillWithCrashSet(Engine::PrefStore& store, int which);
 /// 0 or 1 when `entries` is exactly that set, else -1.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -193,6 +194,17 @@ TEST_F(PrefStoreTest, DirectoryInPlaceOfTheFileIsMovedAside) {
   PrefStore s(StorePath());
   EXPECT_EQ(s.Load(), PrefStore::LoadResult::RECOVERED);
   EXPECT_TRUE(std::filesystem::is_directory(s.MovedAsidePath() / "inner"));
+  EXPECT_TRUE(m_log.Contains("is not a regular file")) << m_log.Text();
+  s.SetInt("a", 1);
+  EXPECT_TRUE(s.Save());
+  EXPECT_EQ(Loaded().GetInt("a"), 1);
+}
+
+TEST_F(PrefStoreTest, FifoInPlaceOfTheFileDoesNotHang) {
+  ASSERT_EQ(mkfifo(StorePath().c_str(), 0600), 0);
+  PrefStore s(StorePath());
+  EXPECT_EQ(s.Load(), PrefStore::LoadResult::RECOVERED);
+  EXPECT_TRUE(m_log.Contains("is not a regular file")) << m_log.Text();
   s.SetInt("a", 1);
   EXPECT_TRUE(s.Save());
   EXPECT_EQ(Loaded().GetInt("a"), 1);

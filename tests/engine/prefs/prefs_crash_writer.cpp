@@ -1,5 +1,6 @@
 // Saves the two crash sets in turn into the store named on the command line, until killed.
-// Writes one byte to standard output once the store is loaded.
+// Reports on standard output: "R" once the store is loaded, then for every save "F" when the new
+// values are set and "S" when the save is done.
 
 #include <unistd.h>
 
@@ -24,7 +25,9 @@ int main(int argc, char** argv) {
   while (std::chrono::steady_clock::now() < deadline) {
     which = 1 - which;
     PrefsTest::FillWithCrashSet(store, which);
+    if (::write(STDOUT_FILENO, "F", 1) != 1) return 5;
     if (!store.Save()) return 6;
+    if (::write(STDOUT_FILENO, "S", 1) != 1) return 5;
   }
   return 0;
 }

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "engine/object/type_registry.h"
+
+/// Registers the banks, the upgrade registry and the upgrade and item definitions.
+void RegisterEconomyTypes(Engine::TypeRegistry& r);

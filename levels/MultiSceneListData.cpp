@@ -1,0 +1,37 @@
+#include "levels/MultiSceneListData.h"
+
+#include <stdexcept>
+
+#include "levels/LevelLoop.h"
+
+namespace TQGameplay {
+
+std::string MultiSceneListData::Describe() const {
+  return "MultiSceneListData '" + (path().empty() ? std::string("(unnamed)") : path()) + "'";
+}
+
+int MultiSceneListData::LoopedLevel(int levelIndex, int loopedLevelbuffer) const {
+  return LevelLoop::LoopedLevel(levelIndex, GetLevelCount(), loopedLevelbuffer, Describe());
+}
+
+const MultiSceneListData::SceneData& MultiSceneListData::GetSceneData(int levelIndex, int loopedLevelbuffer) const {
+  const int i = LoopedLevel(levelIndex, loopedLevelbuffer);
+  if (i < 0 || i >= GetLevelCount())
+    throw std::out_of_range(Describe() + ": level " + std::to_string(levelIndex) + " is out of range (" +
+                            std::to_string(GetLevelCount()) + " levels)");
+  return levels[static_cast<size_t>(i)];
+}
+
+const std::vector<SceneReference>& MultiSceneListData::GetScenes(int levelIndex, int loopedLevelbuffer) const {
+  return GetSceneData(levelIndex, loopedLevelbuffer).scenes;
+}
+
+const std::string& MultiSceneListData::GetClientId(int levelIndex, int loopedLevelbuffer) const {
+  return GetSceneData(levelIndex, loopedLevelbuffer).clientId;
+}
+
+GameRequests::Level MultiSceneListData::GetLevelData(int, int) const {
+  throw std::logic_error(Describe() + ": GetLevelData is not implemented for local level lists");
+}
+
+}  // namespace TQGameplay

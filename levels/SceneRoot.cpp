@@ -1,0 +1,25 @@
+#include "levels/SceneRoot.h"
+
+#include "levels/SceneHandler.h"
+
+namespace TQGameplay {
+
+void SceneRoot::Awake() {
+  if (!SceneHandler::Exist()) return;
+  SceneHandler* handler = SceneHandler::Instance();
+  if (handler->IsUsingOrientation()) transform()->SetRotation(Engine::Quaternion::LookRotation(handler->OrientationForNextRoot()));
+  // The start point is read after the turn: it is an offset in the root's own frame.
+  transform()->SetPosition(handler->PositionForNextRoot() - StartPoint());
+  handler->RegisterRoot(this);
+}
+
+Engine::Vector3 SceneRoot::EndPoint() const { return transform()->rotation() * m_endPosition; }
+Engine::Vector3 SceneRoot::StartPoint() const { return transform()->rotation() * m_startPosition; }
+Engine::Vector3 SceneRoot::EndPointForward() const { return transform()->rotation() * m_endPointForward; }
+
+Engine::Vector3 SceneRoot::EndPointEditor() const { return transform()->position() + m_endPosition; }
+void SceneRoot::SetEndPointEditor(Engine::Vector3 worldPoint) { m_endPosition = worldPoint - transform()->position(); }
+Engine::Vector3 SceneRoot::StartPointEditor() const { return transform()->position() + m_startPosition; }
+void SceneRoot::SetStartPointEditor(Engine::Vector3 worldPoint) { m_startPosition = worldPoint - transform()->position(); }
+
+}  // namespace TQGameplay

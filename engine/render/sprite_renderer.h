@@ -1,0 +1,32 @@
+#pragma once
+// Draws a sprite as a quad in the world, tinted by its colour.
+
+#include <memory>
+
+#include "engine/object/behaviour.h"
+#include "engine/object/color_target.h"
+#include "engine/object/sprite.h"
+#include "engine/object/type_registry.h"
+
+namespace Engine {
+
+class SpriteRenderer : public Behaviour, public ColorTarget {
+ public:
+  std::shared_ptr<Sprite> sprite;
+  Color color = Color::white();
+  int sortingOrder = 0;
+  bool flipX = false;
+  bool flipY = false;
+
+  Color GetColor() const override { return color; }
+  void SetColor(Color c) override { color = c; }
+  /// World size of the drawn quad (sprite pixels over pixels per unit, times the object's scale).
+  Vector2 worldSize() const;
+
+  static void Reflect(TypeBuilder<SpriteRenderer>& t) {
+    t.Field("sprite", &SpriteRenderer::sprite).Field("color", &SpriteRenderer::color);
+    t.Field("sortingOrder", &SpriteRenderer::sortingOrder).Field("flipX", &SpriteRenderer::flipX).Field("flipY", &SpriteRenderer::flipY);
+  }
+};
+
+}  // namespace Engine

@@ -1,0 +1,106 @@
+#include "game/board/DragMills.h"
+
+#include "core/ConfigParams.h"
+#include "core/Layers.h"
+#include "engine/input/input.h"
+#include "engine/physics_components/physics_components.h"
+#include "engine/tween/tween.h"
+#include "game/board/Mills.h"
+#include "game/board/MillsManger.h"
+
+using Engine::Input;
+using Engine::Vector3;
+
+void DragMills::Start() { m_camera = Engine::Ref<Engine::Camera>(Engine::Camera::main()); }
+
+Engine::Camera* DragMills::Cam() {
+  if (!m_camera) m_camera = Engine::Ref<Engine::Camera>(Engine::Camera::main());
+  return m_camera.get();
+}
+
+Vector3 DragMills::PointerWorldAt(float depth) {
+  Vector3 m = Input::mousePosition();
+  return Cam()->ScreenToWorldPoint({m.x, m.y, depth});
+}
+
+void DragMills::Update() {
+  if (Input::GetMouseButtonDown(0)) StartTouch();
+  if (Input::GetMouseButtonDown(1)) ReverseMill();
+  else if (Input::GetMouseButtonUp(0)) EndTouch();
+  if (m_canDrag && m_hitObject && Cam()) {
+    Vector3 w = PointerWorldAt(m_screenPos.z);
+    m_hitObject->SetPosition({w.x + m_offset.x, w.y + m_offset.y, m_initialPos.z - zOffset});
+  }
+}
+
+void DragMills::StartTouch() {
+  Engine::Camera* cam = Cam();
+  if (!cam) return;
+  auto hit = Engine::Physics::Raycast(cam->ScreenPointToRay(Input::mousePosition()), 1000.0f, Layers::MILLS_MASK);
+  if (!hit) return;
+  Engine::Transform* t = hit->transform();
+  auto* placeable = t->gameObject()->GetComponent<MillsObjects>();
+  if (!placeable) return;
+  Engine::Tween::Kill(t);
+  m_hitObject = Engine::Ref<Engine::Transform>(t);
+  m_initialPos = t->position();
+  m_screenPos = cam->WorldToScreenPoint(m_initialPos);
+  m_offset = m_initialPos - PointerWorldAt(m_screenPos.z);
+  m_canDrag = true;
+  m_millsObjects = Engine::Ref<MillsObjects>(placeable);
+  placeable->Placed(false);
+  placeable->ShowOutline(true);
+}
+
+void DragMills::EndTouch() {
+  if (!m_canDrag) return;
+  m_canDrag = false;
+  MillsObjects* dragged = m_millsObjects.get();
+  if (!dragged || !m_hitObject) {
+    m_hitObject.reset();
+    return;
+  }
+  dragged->ShowOutline(false);
+  ConfigParams* config = ConfigParams::Instance();
+  int mask = config ? config->boardlayer.value : -1;
+  auto hits = Engine::Physics::RaycastAll(Engine::Ray(m_hitObject->position(), Vector3::forward()), 100.0f, mask);
+  bool handled = false;
+  MillsManger* manager = MillsManger::Instance();
+  for (const auto& h : hits) {
+    Engine::GameObject* go = h.collider->gameObject();
+    auto* other = go->GetComponent<MillsObjects>();
+    if (other && other != dragged && !other->IsObstacle()) {
+      handled = true;
+      if (manager && manager->DropOnMills(dragged, other)) break;  // the dragged wheel is gone
+      MoveBack();
+    } else if (!other) {
+      if (auto* pillar = go->GetComponent<Pillar>()) {
+        handled = true;
+        if (!manager || !manager->DropOnGrid(pillar, dragged)) MoveBack();
+      }
+    }
+  }
+  if (!handled) MoveBack();
+  m_hitObject.reset();
+}
+
+void DragMills::MoveBack() {
+  MillsObjects* dragged = m_millsObjects.get();
+  if (!dragged) return;
+  dragged->Placed(true);
+  if (Pillar* p = dragged->GetPillar()) Engine::Tween::Move(dragged->transform(), p->transform()->position(), MOVE_BACK_SECONDS);
+}
+
+void DragMills::ReverseMill() {
+  Engine::Camera* cam = Cam();
+  if (!cam) return;
+  auto hit = Engine::Physics::Raycast(cam->ScreenPointToRay(Input::mousePosition()), 1000.0f, Layers::MILLS_MASK);
+  if (!hit) return;
+  if (auto* mill = hit->collider->gameObject()->GetComponent<Mills>()) mill->ChangeDir();
+}
+
+void DragMills::ZTransform() {
+  if (!m_hitObject) return;
+  Vector3 p = m_hitObject->position();
+  Engine::Tween::Move(m_hitObject.get(), {p.x, p.y, p.z - zOffset}, MOVE_BACK_SECONDS);
+}

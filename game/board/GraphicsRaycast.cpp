@@ -1,0 +1,81 @@
+#include "game/board/GraphicsRaycast.h"
+
+#include <memory>
+
+#include "engine/base/log.h"
+#include "engine/gpu/context.h"
+#include "engine/object/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_scene.h"
+#include "engine/scene/scene_manager.h"
+#include "game/stream/graphics_raycast.h"
+
+namespace {
+
+constexpr const char* CAMERA_NAME = "Graphics Raycast camera";
+
+struct RayState {
+  Engine::Ref<Engine::GameObject> rayCamObj;
+  std::unique_ptr<Stream::GraphicsRaycastRenderer> renderer;
+  Engine::Color outputColor;
+  bool warned = false;
+};
+RayState& S() {
+  static RayState s;
+  return s;
+}
+
+Engine::Camera* RayCam() {
+  RayState& s = S();
+  if (!s.rayCamObj) {
+    Engine::GameObject* go = Engine::World::Get().Find(CAMERA_NAME);
+    if (!go) go = Engine::GameObject::Create(CAMERA_NAME);
+    Engine::SceneManager::DontDestroyOnLoad(go);
+    auto* cam = go->GetComponent<Engine::Camera>();
+    if (!cam) cam = go->AddComponent<Engine::Camera>();
+    cam->fieldOfView = Stream::GraphicsRaycastRenderer::FIELD_OF_VIEW;
+    cam->nearClipPlane = Stream::GraphicsRaycastRenderer::NEAR_PLANE;
+    cam->depth = -100.0f;
+    cam->backgroundColor = Engine::Color::clear();
+    cam->SetTargetSize(1, 1);
+    cam->SetEnabled(false);  // renders only when asked
+    s.rayCamObj = Engine::Ref<Engine::GameObject>(go);
+  }
+  return s.rayCamObj->GetComponent<Engine::Camera>();
+}
+
+}  // namespace
+
+bool GraphicsRaycast::Raycast(Engine::Vector3 origin, Engine::Vector3 direction, GraphicsRaycastHit& hit, float maxDistance,
+                              int layerMask) {
+  RayState& s = S();
+  hit = GraphicsRaycastHit{};
+  hit.point = origin;
+  if (!Engine::GpuContext::Current()) {
+    if (!s.warned) Engine::Log::Warning("GPU ray tests need a GPU context; every test misses until there is one");
+    s.warned = true;
+    return false;
+  }
+  if (!s.renderer) s.renderer = std::make_unique<Stream::GraphicsRaycastRenderer>();
+  Engine::Camera* cam = RayCam();
+  cam->transform()->SetPosition(origin);
+  cam->transform()->SetRotation(Stream::GraphicsRaycastRenderer::FromToRotation(Engine::Vector3::forward(), direction));
+  cam->cullingMask.value = layerMask;
+  cam->farClipPlane = std::clamp(maxDistance, 0.0f, Stream::GraphicsRaycastRenderer::MAX_DISTANCE);
+  Engine::DrawList scene;
+  Engine::RenderScene::Collect(scene);
+  Stream::GraphicsRaycastResult r = s.renderer->Raycast(origin, direction, maxDistance, layerMask, scene);
+  s.outputColor = s.renderer->outputColor();
+  hit.point = r.point;
+  hit.normal = r.normal;
+  hit.distance = r.distance;
+  return r.hit;
+}
+
+Engine::Color GraphicsRaycast::outputColor() { return S().outputColor; }
+
+void GraphicsRaycast::Cleanup() {
+  RayCam();
+  Engine::DestroyImmediate(S().rayCamObj.get());
+  S().rayCamObj.reset();
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The GPU ray test: is a rendered surface (water included) within a distance along a ray?
+// Renders from the ray's origin through a hidden one-degree camera into one pixel and reads it.
+
+#include "engine/base/math.h"
+
+struct GraphicsRaycastHit {
+  Engine::Vector3 point;
+  Engine::Vector3 normal;
+  float distance = 0.0f;
+  Engine::Vector2 textureCoord;
+};
+
+class GraphicsRaycast {
+ public:
+  /// `direction` is a unit vector; `layerMask` selects the layers drawn (-1: all).
+  static bool Raycast(Engine::Vector3 origin, Engine::Vector3 direction, GraphicsRaycastHit& hit, float maxDistance, int layerMask);
+  /// The last pixel read, its alpha reset to 1.
+  static Engine::Color outputColor();
+  /// Removes the ray camera's object; the next test makes a new one.
+  static void Cleanup();
+};

@@ -1,0 +1,23 @@
+#pragma once
+// The board: its pillars in index order, and which pillar the next new wheel takes.
+
+#include <vector>
+
+#include "engine/object/behaviour.h"
+#include "engine/object/type_registry.h"
+#include "game/board/Pillar.h"
+
+class GridManager : public Engine::Behaviour {
+ public:
+  std::vector<Engine::Ref<Pillar>> m_allPillars;
+  int gridNo = 0;
+
+  void Awake() override;
+  Pillar* GetPillar(int index) const;
+  /// The configured pillar for the first wheels (occupied or not), then the lowest free one.
+  Pillar* GetGrid();
+
+  static void Reflect(Engine::TypeBuilder<GridManager>& t) {
+    t.Field("m_allPillars", &GridManager::m_allPillars).Field("gridNo", &GridManager::gridNo);
+  }
+};

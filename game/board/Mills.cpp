@@ -1,0 +1,81 @@
+#include "game/board/Mills.h"
+
+#include <cmath>
+
+#include "core/ConfigParams.h"
+#include "economy/BaseBank.h"
+#include "engine/object/game_object.h"
+
+void Mills::Awake() {
+  MillsObjects::Awake();
+  m_rBody = Engine::Ref<Engine::Rigidbody>(GetComponent<Engine::Rigidbody>());
+  if (m_coinFx) m_coinFx->SetActive(false);
+  Config();
+}
+
+void Mills::Config() {
+  for (auto& p : m_hitPoint)
+    if (p) p->Config(this);
+}
+
+void Mills::Configure(std::shared_ptr<MillsData> data) {
+  m_data = std::move(data);
+  m_dir = (m_data && m_data->moventEnum == MillMovementEnum::ANTICLOCKWISE) ? -1 : 1;
+}
+
+float Mills::CurrentAngle() const { return transform()->eulerAngles().z; }
+
+void Mills::ApplyForce() {
+  if (!m_rBody || !m_data) return;
+  float w = m_rBody->angularVelocity().magnitude();
+  if (!(w < m_data->maxAngulaarSpeed)) return;
+  ConfigParams* config = ConfigParams::Instance();
+  float force = config ? config->forceOnPoint : 1.0f;
+  m_rBody->AddTorque({0.0f, 0.0f, static_cast<float>(m_dir) * force * m_data->acceleration}, Engine::ForceMode::VelocityChange);
+}
+
+void Mills::PlayAnimation(bool merge) {
+  if (m_anim) m_anim->Play(merge ? ANIM_MILL_MERGE : ANIM_MILL_SPAWN);
+  m_previousAngle = CurrentAngle();
+}
+
+void Mills::Update() {
+  CalculateMoney();
+  // The coin does not turn with the wheel.
+  if (m_coinFx) m_coinFx->transform()->SetRotation(Engine::Quaternion::identity());
+}
+
+void Mills::CalculateMoney() {
+  float z = CurrentAngle();
+  float d = z - m_previousAngle;
+  while (d >= 180.0f) d -= 360.0f;
+  while (d < -180.0f) d += 360.0f;
+  m_angleGain += std::fabs(d);
+  if (m_angleGain >= 360.0f) {
+    m_angleGain = 0.0f;
+    UpdateFx();
+  }
+  m_previousAngle = z;
+}
+
+void Mills::UpdateFx() {
+  if (m_coinFx) m_coinFx->SetActive(true);
+  ConfigParams* config = ConfigParams::Instance();
+  if (m_coinValue && config && m_data) {
+    size_t i = static_cast<size_t>(m_data->counting);
+    if (i < config->couting.size()) m_coinValue->sprite = config->couting[i];
+  }
+  if (m_animCoin) {
+    Engine::Ref<Engine::GameObject> fx = m_coinFx;
+    m_animCoin->Play(ANIM_COIN_FLY, [fx] {
+      if (fx) fx->SetActive(false);
+    });
+  }
+  if (auto* bank = TQGameplay::BaseBank::Instance(); bank && m_data) bank->AddMoney(m_data->money, "none", "collect", "");
+}
+
+void Mills::Reflect(Engine::TypeBuilder<Mills>& t) {
+  t.Field("m_anim", &Mills::m_anim).Field("m_hitPoint", &Mills::m_hitPoint).Field("m_coinFx", &Mills::m_coinFx);
+  t.Field("m_coinValue", &Mills::m_coinValue).Field("m_animCoin", &Mills::m_animCoin).Field("m_dir", &Mills::m_dir);
+  t.Field("m_data", &Mills::m_data);
+}

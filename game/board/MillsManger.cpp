@@ -1,0 +1,103 @@
+#include "game/board/MillsManger.h"
+
+#include "core/ConfigParams.h"
+#include "economy/UpgradeManager.h"
+#include "engine/object/world.h"
+#include "game/board/GameManager.h"
+#include "game/board/GridManager.h"
+#include "game/board/Mills.h"
+
+namespace {
+Engine::Delegate<void(const std::string&)> Handler(MillsManger* m) {
+  return Engine::Delegate<void(const std::string&)>::Bind<&MillsManger::UpgradeMill>(m);
+}
+}  // namespace
+
+void MillsManger::Init() { TQGameplay::UpgradeManager::UpgradeUpgraded += Handler(this); }
+void MillsManger::OnDestroy() { TQGameplay::UpgradeManager::UpgradeUpgraded -= Handler(this); }
+void MillsManger::Start() { SpawnWedge(); }
+
+void MillsManger::UpgradeMill(const std::string& upgradeValue) {
+  if (upgradeValue == "wheel") GenerateMill();
+}
+
+void MillsManger::GenerateMill() {
+  GameManager* gm = GameManager::Instance();
+  GridManager* grid = gm ? gm->GetGridManager() : nullptr;
+  Pillar* pillar = grid ? grid->GetGrid() : nullptr;
+  if (!pillar || !m_mills) return;
+  ConfigParams* config = ConfigParams::Instance();
+  int level = (config && millNo < static_cast<int>(config->millsLevel.size())) ? config->millsLevel[static_cast<size_t>(millNo)] : 0;
+  if (level < 0 || static_cast<size_t>(level) >= m_mills->mills.size()) return;
+  const auto& data = m_mills->mills[static_cast<size_t>(level)];
+  if (SpawnMills(pillar, data->mills, data, level, false)) ++millNo;
+}
+
+Engine::GameObject* MillsManger::Place(const std::shared_ptr<Engine::Prefab>& templ, Pillar* pillar, bool keepTemplateRotation) {
+  if (!templ || !pillar) return nullptr;
+  Engine::GameObject* go = Engine::Instantiate(templ);
+  if (!go) return nullptr;
+  // The new object belongs to the board's scene, so it goes when the stage is unloaded.
+  Engine::World::Get().MoveToScene(go, pillar->gameObject()->sceneHandle());
+  go->transform()->SetPosition(pillar->transform()->position());
+  if (!keepTemplateRotation) go->transform()->SetRotation(Engine::Quaternion::identity());
+  return go;
+}
+
+MillsObjects* MillsManger::SpawnMills(Pillar* pillar, const std::shared_ptr<Engine::Prefab>& templ, std::shared_ptr<MillsData> data,
+                                      int level, bool merge) {
+  Engine::GameObject* go = Place(templ, pillar, false);
+  if (!go) return nullptr;
+  Mills* mill = go->GetComponent<Mills>();
+  if (!mill) return go->GetComponent<MillsObjects>();
+  mill->Configure(std::move(data));
+  mill->m_level = level;
+  mill->m_pillar = Engine::Ref<Pillar>(pillar);
+  mill->m_place = true;
+  pillar->Placed(true);
+  mill->PlayAnimation(merge);
+  return mill;
+}
+
+void MillsManger::SpawnWedge() {
+  ConfigParams* config = ConfigParams::Instance();
+  GameManager* gm = GameManager::Instance();
+  GridManager* grid = gm ? gm->GetGridManager() : nullptr;
+  if (!config || !grid) return;
+  for (int index : config->wedgesIndex) {
+    Pillar* pillar = grid->GetPillar(index);
+    if (!pillar || pillar->Fill()) continue;
+    Engine::GameObject* go = Place(m_wedges, pillar, true);
+    if (!go) continue;
+    if (auto* wedge = go->GetComponent<MillsObjects>()) {
+      wedge->m_level = -1;
+      wedge->m_pillar = Engine::Ref<Pillar>(pillar);
+      wedge->m_place = true;
+      pillar->Placed(true);
+      wedge->PlayAnimation(false);
+    }
+  }
+}
+
+bool MillsManger::DropOnMills(MillsObjects* dragged, MillsObjects* target) {
+  if (!dragged || !target || dragged->Level() != target->Level() || !m_mills) return false;
+  Pillar* targetPillar = target->GetPillar();
+  dragged->Placed(false);
+  target->Placed(false);
+  int level = dragged->Level();
+  int next = level + 1 < static_cast<int>(m_mills->mills.size()) ? level + 1 : level;
+  const auto& data = m_mills->mills[static_cast<size_t>(next)];
+  SpawnMills(targetPillar, data->mills, data, next, true);
+  Engine::Destroy(dragged->gameObject());
+  Engine::Destroy(target->gameObject());
+  return true;
+}
+
+bool MillsManger::DropOnGrid(Pillar* pillar, MillsObjects* dragged) {
+  if (!pillar || !dragged || pillar->Fill()) return false;
+  dragged->transform()->SetPosition(pillar->transform()->position());
+  dragged->m_pillar = Engine::Ref<Pillar>(pillar);
+  dragged->m_place = true;
+  pillar->Placed(true);
+  return true;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Spawns wheels for "wheel" purchases, the wedges of the board, and merges dropped wheels.
+
+#include <memory>
+#include <string>
+
+#include "core/MonoSingleton.h"
+#include "game/board/MillsData.h"
+#include "game/board/MillsObjects.h"
+
+class MillsManger : public TQCore::Utils::MonoSingleton<MillsManger> {
+ public:
+  std::shared_ptr<WaterMillData> m_mills;
+  std::shared_ptr<Engine::Prefab> m_wedges;
+  int millNo = 0;
+
+  void Init() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  void UpgradeMill(const std::string& upgradeValue);
+  void GenerateMill();
+  void SpawnWedge();
+  MillsObjects* SpawnMills(Pillar* pillar, const std::shared_ptr<Engine::Prefab>& templ, std::shared_ptr<MillsData> data, int level,
+                           bool merge);
+  bool DropOnMills(MillsObjects* dragged, MillsObjects* target);
+  bool DropOnGrid(Pillar* pillar, MillsObjects* dragged);
+
+  static void Reflect(Engine::TypeBuilder<MillsManger>& t) {
+    t.Field("m_mills", &MillsManger::m_mills).Field("m_wedges", &MillsManger::m_wedges).Field("millNo", &MillsManger::millNo);
+  }
+
+ private:
+  Engine::GameObject* Place(const std::shared_ptr<Engine::Prefab>& templ, Pillar* pillar, bool keepTemplateRotation);
+};

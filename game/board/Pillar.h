@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/object/behaviour.h"
+#include "engine/object/type_registry.h"
+
+/// A place on the board for one wheel or wedge.
+class Pillar : public Engine::Behaviour {
+ public:
+  int m_pillerId = 0;
+  bool m_fill = false;
+
+  void SetPillerId(int id) { m_pillerId = id; }
+  bool Fill() const { return m_fill; }
+  void Placed(bool status) { m_fill = status; }
+
+  static void Reflect(Engine::TypeBuilder<Pillar>& t) { t.Field("m_pillerId", &Pillar::m_pillerId).Field("m_fill", &Pillar::m_fill); }
+};

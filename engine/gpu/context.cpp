@@ -1,0 +1,124 @@
+#include "engine/gpu/context.h"
+
+#include <cstdio>
+
+#include "engine/base/log.h"
+#include "engine/gpu/gl.h"
+
+namespace Engine {
+
+namespace {
+GpuContext* s_current = nullptr;
+uint64_t s_generation = 0;
+uint64_t s_nextGeneration = 1;
+
+int GetInt(GLenum name) {
+  GLint v = 0;
+  glGetIntegerv(name, &v);
+  return v;
+}
+}  // namespace
+
+namespace GpuDetail {
+uint64_t Generation() { return s_generation; }
+
+std::string ErrorName(GLenum error) {
+  switch (error) {
+    case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
+    case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
+    case GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
+    case GL_INVALID_FRAMEBUFFER_OPERATION: return "GL_INVALID_FRAMEBUFFER_OPERATION";
+    case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
+    default: {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "0x%04x", error);
+      return buf;
+    }
+  }
+}
+
+void CheckError(const char* what) {
+  GLenum e = glGetError();
+  if (e == GL_NO_ERROR) return;
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  throw std::runtime_error(std::string(what) + ": " + ErrorName(e));
+}
+}  // namespace GpuDetail
+
+GpuContext::~GpuContext() {
+  if (s_current == this) {
+    s_current = nullptr;
+    s_generation = 0;
+  }
+}
+
+GpuContext* GpuContext::Current() { return s_current; }
+
+bool GpuContext::IsSoftwareRendererName(const std::string& renderer) {
+  return renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
+}
+
+std::unique_ptr<GpuContext> GpuContext::Create(const GpuContextSettings& settings) {
+  if (s_current != nullptr) throw std::logic_error("GpuContext::Create: a context already exists");
+  switch (settings.kind) {
+    case GpuContextKind::Headless: return GpuDetail::CreateSurfacelessContext();
+    case GpuContextKind::Window: return GpuDetail::CreateWindowContext(settings);
+    case GpuContextKind::Auto:
+      try {
+        return GpuDetail::CreateWindowContext(settings);
+      } catch (const GpuUnavailable& windowError) {
+        Log::Info("No window (", windowError.what(), "); running on the surfaceless platform");
+        try {
+          return GpuDetail::CreateSurfacelessContext();
+        } catch (const GpuUnavailable& eglError) {
+          throw GpuUnavailable(std::string("no GPU context: window: ") + windowError.what() +
+                               "; headless: " + eglError.what());
+        }
+      }
+  }
+  throw std::invalid_argument("GpuContext::Create: unknown context kind");
+}
+
+void GpuContext::Initialise() {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  m_renderer = renderer ? renderer : "";
+  m_version = version ? version : "";
+  int major = GetInt(GL_MAJOR_VERSION), minor = GetInt(GL_MINOR_VERSION);
+  if (m_version.rfind("OpenGL ES", 0) != 0 || major < 3 || (major == 3 && minor < 1)) {
+    throw GpuUnavailable("OpenGL ES 3.1 is not available: the driver offers \"" + m_version + "\" on \"" +
+                         m_renderer + "\"");
+  }
+  GLint groupX = 0, countX = 0;
+  glGetIntegeri_v(GL_MAX_COMPUTE_WORK_GROUP_SIZE, 0, &groupX);
+  glGetIntegeri_v(GL_MAX_COMPUTE_WORK_GROUP_COUNT, 0, &countX);
+  m_limits.maxComputeWorkGroupSizeX = groupX;
+  m_limits.maxComputeWorkGroupCountX = countX;
+  m_limits.maxComputeWorkGroupInvocations = GetInt(GL_MAX_COMPUTE_WORK_GROUP_INVOCATIONS);
+  m_limits.maxUniformBlockSize = GetInt(GL_MAX_UNIFORM_BLOCK_SIZE);
+  m_limits.maxVertexAttribs = GetInt(GL_MAX_VERTEX_ATTRIBS);
+  m_limits.maxVertexShaderStorageBlocks = GetInt(GL_MAX_VERTEX_SHADER_STORAGE_BLOCKS);
+  m_limits.maxTextureSize = GetInt(GL_MAX_TEXTURE_SIZE);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  if (groupX < 64 || m_limits.maxComputeWorkGroupInvocations < 64 || GetInt(GL_MAX_COMPUTE_SHADER_STORAGE_BLOCKS) < 4) {
+    throw GpuUnavailable("compute support is missing on \"" + m_renderer +
+                         "\": work groups of 64 threads with storage buffers are required");
+  }
+  m_software = IsSoftwareRendererName(m_renderer);
+  m_initialised = true;
+  s_current = this;
+  s_generation = s_nextGeneration++;
+  Log::Info("GPU: ", m_renderer, " (", m_version, ")");
+}
+
+void GpuContext::Shutdown() {
+  if (!m_initialised || s_current != this) return;
+  GpuDetail::ReleaseDeviceObjects();
+  s_current = nullptr;
+  s_generation = 0;
+  m_initialised = false;
+}
+
+}  // namespace Engine

@@ -1,0 +1,99 @@
+#include "engine/gpu/shader.h"
+
+#include <map>
+
+#include "engine/gpu/program.h"
+#include "engine/gpu/shader_source.h"
+
+namespace Engine {
+
+namespace {
+std::filesystem::path& RootSlot() {
+  static std::filesystem::path s_root = std::filesystem::path(MILLRACE_ASSET_DIR) / "shaders";
+  return s_root;
+}
+std::map<std::string, std::shared_ptr<Shader>, std::less<>>& Cache() {
+  static std::map<std::string, std::shared_ptr<Shader>, std::less<>> s_cache;
+  return s_cache;
+}
+
+RenderState ParseState(const GpuDetail::ShaderFile& file) {
+  RenderState s;
+  for (const auto& [key, value] : file.states) {
+    bool ok = true;
+    if (key == "blend") {
+      if (value == "off") s.blend = BlendMode::Off;
+      else if (value == "alpha") s.blend = BlendMode::Alpha;
+      else if (value == "additive") s.blend = BlendMode::Additive;
+      else if (value == "premultiplied") s.blend = BlendMode::Premultiplied;
+      else ok = false;
+    } else if (key == "depth_write") {
+      if (value == "on" || value == "off") s.depthWrite = value == "on";
+      else ok = false;
+    } else if (key == "depth_test") {
+      if (value == "less") s.depthTest = DepthTest::Less;
+      else if (value == "lequal") s.depthTest = DepthTest::LessEqual;
+      else if (value == "always") s.depthTest = DepthTest::Always;
+      else if (value == "off") s.depthTest = DepthTest::Off;
+      else ok = false;
+    } else if (key == "cull") {
+      if (value == "back") s.cull = CullMode::Back;
+      else if (value == "front") s.cull = CullMode::Front;
+      else if (value == "off") s.cull = CullMode::Off;
+      else ok = false;
+    }
+    if (!ok) throw ShaderError(file.path + ": #pragma " + key + " does not take \"" + value + "\"");
+  }
+  return s;
+}
+}  // namespace
+
+const std::filesystem::path& ShaderRoot() { return RootSlot(); }
+void SetShaderRoot(std::filesystem::path root) {
+  RootSlot() = std::move(root);
+  Shader::ClearCache();
+}
+
+Shader::Shader(std::string name, std::unique_ptr<GpuDetail::ShaderFile> file)
+    : m_name(std::move(name)), m_file(std::move(file)), m_state(ParseState(*m_file)) {}
+
+Shader::~Shader() = default;
+
+std::shared_ptr<Shader> Shader::Find(const std::string& name) {
+  auto& cache = Cache();
+  if (auto it = cache.find(name); it != cache.end()) return it->second;
+  std::filesystem::path file = ShaderRoot() / (name + ".glsl");
+  if (!std::filesystem::exists(file)) return nullptr;
+  auto source = std::make_unique<GpuDetail::ShaderFile>(GpuDetail::LoadShaderFile(file, ShaderRoot()));
+  std::shared_ptr<Shader> shader(new Shader(name, std::move(source)));
+  cache.emplace(name, shader);
+  return shader;
+}
+
+void Shader::ClearCache() { Cache().clear(); }
+
+const std::string& Shader::instanceBuffer() const { return m_file->instanceBuffer; }
+
+GpuDetail::Program& Shader::Variant(const ShaderKeywords& keywords) {
+  if (auto it = m_variants.find(keywords); it != m_variants.end()) return *it->second;
+  std::vector<std::string> defines(keywords.begin(), keywords.end());
+  std::string label = "shader " + m_name;
+  for (const std::string& k : keywords) label += " " + k;
+  defines.push_back("VERTEX");
+  std::string vertex = GpuDetail::ComposeSource(*m_file, defines);
+  defines.back() = "FRAGMENT";
+  std::string fragment = GpuDetail::ComposeSource(*m_file, defines);
+  auto program = GpuDetail::Program::Build({{GL_VERTEX_SHADER, vertex}, {GL_FRAGMENT_SHADER, fragment}}, *m_file, label);
+  auto& slot = m_variants[keywords];
+  slot = std::move(program);
+  return *slot;
+}
+
+Material::Material(std::shared_ptr<Shader> shader, std::string name) : m_shader(std::move(shader)), m_name(std::move(name)) {}
+
+void Material::DisableKeyword(std::string_view keyword) {
+  auto it = m_keywords.find(keyword);
+  if (it != m_keywords.end()) m_keywords.erase(it);
+}
+
+}  // namespace Engine

@@ -1,0 +1,62 @@
+#pragma once
+// The GPU ray test without its camera object: renders what lies along a ray through a
+// one-degree view into a hidden 1 x 1 target with the replacement shader "Hidden/Raycast",
+// reads the pixel back, and decodes the nearest surface's distance and normal. It sees
+// whatever the draw list holds, the GPU bubbles included, which physics cannot.
+
+#include <memory>
+
+#include "engine/base/math.h"
+
+namespace Engine {
+class DrawList;
+class RenderTexture;
+class Shader;
+class Texture2D;
+}  // namespace Engine
+
+namespace Stream {
+
+struct GraphicsRaycastResult {
+  bool hit = false;
+  Engine::Vector3 point;   // origin + direction * distance; the origin when nothing was hit
+  Engine::Vector3 normal;  // zero when nothing was hit
+  float distance = 0.0f;
+};
+
+class GraphicsRaycastRenderer {
+ public:
+  static constexpr float MAX_DISTANCE = 1000.0f;
+  static constexpr float FIELD_OF_VIEW = 1.0f;
+  static constexpr float NEAR_PLANE = 0.01f;
+
+  GraphicsRaycastRenderer();
+  ~GraphicsRaycastRenderer();
+  GraphicsRaycastRenderer(const GraphicsRaycastRenderer&) = delete;
+  GraphicsRaycastRenderer& operator=(const GraphicsRaycastRenderer&) = delete;
+
+  /// Renders the entries of `scene` on the layers of `layerMask` (-1: all) that lie within
+  /// `maxDistance` (clamped to [0, 1000]) along the ray. `direction` should be a unit vector;
+  /// a zero one hits nothing. Blocks until the pixel is read.
+  GraphicsRaycastResult Raycast(Engine::Vector3 origin, Engine::Vector3 direction, float maxDistance, int layerMask,
+                                const Engine::DrawList& scene);
+
+  /// The last pixel read, with its alpha reset to 1.
+  Engine::Color outputColor() const { return m_outputColor; }
+  /// "Graphics Raycast RenderTexture", made on first use: 1 x 1, 24-bit depth, linear RGBA8,
+  /// point filtering.
+  Engine::RenderTexture& RT();
+  /// "Hidden/Raycast", looked up on each call; null when the shader file is missing.
+  std::shared_ptr<Engine::Shader> shader() const;
+
+  /// The shortest rotation taking `from` onto `to` (both unit vectors).
+  static Engine::Quaternion FromToRotation(Engine::Vector3 from, Engine::Vector3 to);
+
+ private:
+  std::unique_ptr<Engine::RenderTexture> m_rt;
+  std::unique_ptr<Engine::Texture2D> m_pixel;
+  Engine::Color m_outputColor;
+  bool m_warnedMissingShader = false;
+};
+
+}  // namespace Stream

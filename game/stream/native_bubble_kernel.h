@@ -1,0 +1,46 @@
+#pragma once
+// The CPU twin of the kernel "CSMain": the same particle life, motion, reflection and
+// collision counting, over arrays laid out for vector units and split across a worker
+// pool. It keeps its own copy of the particles and writes the 112-byte records out for
+// drawing, so it serves where the GPU is the CPU anyway (a software rasterizer).
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "game/stream/bubble_kernel.h"
+#include "game/stream/mesh_properties.h"
+#include "game/stream/worker_pool.h"
+
+namespace Stream {
+
+class NativeBubbleKernel {
+ public:
+  /// Threads as for WorkerPool (0: available cores, at most 4).
+  NativeBubbleKernel(std::span<const MeshProperties> particles, std::vector<SeedPoint> disc,
+                     std::vector<SeedPoint> volume, int threads = 0);
+  ~NativeBubbleKernel();
+
+  int population() const { return m_population; }
+  int threadCount() const { return m_pool.threadCount(); }
+
+  /// One step. Adds each reflection to counts[slot] (MAX_COLLIDERS entries) and each spawn
+  /// to seedIndex; updates `records` (population entries), which must hold the previous
+  /// step's records (or the initial ones): only fields that can change are written.
+  void Step(const KernelParameters& parameters, const ColliderSlotArrays& slots, MeshProperties* records,
+            uint32_t* counts, int32_t& seedIndex);
+
+  struct Particles;
+
+ private:
+  int m_population;
+  std::unique_ptr<Particles> m_particles;
+  std::vector<SeedPoint> m_disc;
+  std::vector<SeedPoint> m_volume;
+  WorkerPool m_pool;
+  std::vector<uint32_t> m_threadCounts;  // per thread, MAX_COLLIDERS each
+  std::vector<int32_t> m_threadSpawns;
+};
+
+}  // namespace Stream

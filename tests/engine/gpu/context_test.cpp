@@ -1,0 +1,68 @@
+// Runs without the shared context: these tests make and break their own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/gpu/context.h"
+
+using namespace Engine;
+
+namespace {
+
+class NoDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+      const char* old = std::getenv(v);
+      m_saved.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
+      unsetenv(v);
+    }
+  }
+  void TearDown() override {
+    for (auto& [name, value] : m_saved)
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+TEST(GpuContextTest, HeadlessContextDescribesTheDevice) {
+  auto context = GpuContext::Create({GpuContextKind::Headless});
+  EXPECT_EQ(GpuContext::Current(), context.get());
+  EXPECT_EQ(context->Kind(), GpuContextKind::Headless);
+  EXPECT_FALSE(context->Renderer().empty());
+  EXPECT_EQ(context->IsSoftwareRasterizer(), GpuContext::IsSoftwareRendererName(context->Renderer()));
+  EXPECT_GE(context->Limits().maxComputeWorkGroupSizeX, 64);
+  EXPECT_EQ(context->DrawableSize(), (Vector2Int{0, 0}));
+  EXPECT_THROW(GpuContext::Create({GpuContextKind::Headless}), std::logic_error) << "one context at a time";
+  context.reset();
+  EXPECT_EQ(GpuContext::Current(), nullptr);
+  EXPECT_NO_THROW(GpuContext::Create({GpuContextKind::Headless})) << "a new context after the old one is gone";
+}
+
+TEST(GpuContextTest, SoftwareRasterizersAreRecognised) {
+  struct Case {
+    const char* renderer;
+    bool software;
+  };
+  for (Case c : {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, Case{"softpipe", true},
+                 Case{"Mali-G78", false}, Case{"Adreno (TM) 640", false}, Case{"", false}}) {
+    EXPECT_EQ(GpuContext::IsSoftwareRendererName(c.renderer), c.software) << c.renderer;
+  }
+}
+
+TEST_F(NoDisplay, AWindowWithoutDisplayNamesSdl) {
+  try {
+    auto context = GpuContext::Create({GpuContextKind::Window});
+    FAIL() << "a window opened without a display";
+  } catch (const GpuUnavailable& e) {
+    EXPECT_NE(std::string(e.what()).find("SDL2"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(GpuContext::Current(), nullptr);
+}
+
+TEST_F(NoDisplay, AutoFallsBackToHeadless) {
+  auto context = GpuContext::Create({GpuContextKind::Auto});
+  EXPECT_EQ(context->Kind(), GpuContextKind::Headless);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "game/board/GameManager.h"
 #include "game/board/GridManager.h"
 #include "game/board/HitCollider.h"
+#include "game/board/LevelManager.h"
 #include "game/board/Mills.h"
 #include "game/board/MillsManger.h"
 
@@ -29,4 +30,5 @@ void RegisterBoardTypes(Engine::TypeRegistry& r) {
   r.Component<MillsManger>("MillsManger");
   r.Component<ColliderList>("ColliderList");
   r.Component<GameManager>("GameManager");
+  r.Component<LevelManager>("LevelManager");
 }

@@ -1,0 +1,242 @@
+#include "app/automation.h"
+
+#include <charconv>
+#include <sstream>
+
+#include "engine/base/log.h"
+#include "engine/base/time.h"
+#include "engine/input/input.h"
+
+namespace Millrace {
+
+namespace {
+
+[[noreturn]] void Fail(int line, const std::string& what) { throw ScriptError("line " + std::to_string(line) + ": " + what); }
+
+bool ToDouble(const std::string& s, double& out) {
+  const char* b = s.data();
+  const char* e = b + s.size();
+  auto r = std::from_chars(b, e, out);
+  return r.ec == std::errc() && r.ptr == e;
+}
+
+std::vector<std::string> Split(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+// Reads one position starting at words[i]; advances i.
+ScriptPosition ReadPosition(const std::vector<std::string>& w, size_t& i, int line) {
+  if (i >= w.size()) Fail(line, "a position is missing (X Y, X% Y% or @NAME)");
+  ScriptPosition p;
+  if (w[i][0] == '@') {
+    if (w[i].size() < 2) Fail(line, "'@' needs an object name");
+    p.kind = ScriptPosition::Kind::Object;
+    p.name = w[i].substr(1);
+    ++i;
+    return p;
+  }
+  if (i + 1 >= w.size()) Fail(line, "a position needs two numbers, got '" + w[i] + "'");
+  bool pa = w[i].back() == '%', pb = w[i + 1].back() == '%';
+  if (pa != pb) Fail(line, "mixing pixels and percentages in '" + w[i] + " " + w[i + 1] + "'");
+  std::string xs = pa ? w[i].substr(0, w[i].size() - 1) : w[i];
+  std::string ys = pb ? w[i + 1].substr(0, w[i + 1].size() - 1) : w[i + 1];
+  double x = 0, y = 0;
+  if (!ToDouble(xs, x) || !ToDouble(ys, y)) Fail(line, "not a position: '" + w[i] + " " + w[i + 1] + "'");
+  p.kind = pa ? ScriptPosition::Kind::Percent : ScriptPosition::Kind::Pixels;
+  p.value = {static_cast<float>(x), static_cast<float>(y)};
+  i += 2;
+  return p;
+}
+
+}  // namespace
+
+std::vector<ScriptStep> ParseScript(const std::string& text) {
+  std::vector<ScriptStep> steps;
+  std::istringstream in(text);
+  int lineNo = 0;
+  for (std::string raw; std::getline(in, raw);) {
+    ++lineNo;
+    if (auto hash = raw.find('#'); hash != std::string::npos) raw.resize(hash);
+    auto w = Split(raw);
+    if (w.empty()) continue;
+    ScriptStep s;
+    s.line = lineNo;
+    const std::string& cmd = w[0];
+    size_t i = 1;
+    auto end = [&] {
+      if (i != w.size()) Fail(lineNo, "unexpected '" + w[i] + "' after '" + cmd + "'");
+    };
+    if (cmd == "wait") {
+      if (w.size() != 2) Fail(lineNo, "wait takes one duration, such as 2.5s or 30f");
+      const std::string& d = w[1];
+      double v = 0;
+      if (d.size() < 2 || (d.back() != 's' && d.back() != 'f') || !ToDouble(d.substr(0, d.size() - 1), v) || v < 0)
+        Fail(lineNo, "not a duration: '" + d + "' (use 2.5s or 30f)");
+      if (d.back() == 's') {
+        s.op = ScriptStep::Op::WaitSeconds;
+        s.seconds = v;
+      } else {
+        if (v != static_cast<double>(static_cast<int64_t>(v))) Fail(lineNo, "a frame count must be whole: '" + d + "'");
+        s.op = ScriptStep::Op::WaitFrames;
+        s.frames = static_cast<int64_t>(v);
+      }
+      i = 2;
+    } else if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "tap" || cmd == "rclick") {
+      s.op = cmd == "down" ? ScriptStep::Op::Down
+           : cmd == "move" ? ScriptStep::Op::Move
+           : cmd == "up"   ? ScriptStep::Op::Up
+           : cmd == "tap"  ? ScriptStep::Op::Tap
+                           : ScriptStep::Op::RightClick;
+      s.a = ReadPosition(w, i, lineNo);
+    } else if (cmd == "drag") {
+      s.op = ScriptStep::Op::Drag;
+      s.a = ReadPosition(w, i, lineNo);
+      s.b = ReadPosition(w, i, lineNo);
+      if (i >= w.size() || !ToDouble(w[i], s.seconds) || s.seconds < 0) Fail(lineNo, "drag needs a duration in seconds at the end");
+      ++i;
+    } else if (cmd == "press") {
+      if (w.size() != 2) Fail(lineNo, "press takes one element name");
+      s.op = ScriptStep::Op::Press;
+      s.text = w[1];
+      i = 2;
+    } else if (cmd == "key") {
+      if (w.size() != 2 || w[1] != "back") Fail(lineNo, "the only key is 'key back'");
+      s.op = ScriptStep::Op::KeyBack;
+      i = 2;
+    } else if (cmd == "pause" || cmd == "resume" || cmd == "quit") {
+      s.op = cmd == "pause" ? ScriptStep::Op::Pause : cmd == "resume" ? ScriptStep::Op::Resume : ScriptStep::Op::Quit;
+    } else if (cmd == "focus") {
+      if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) Fail(lineNo, "focus takes 'on' or 'off'");
+      s.op = w[1] == "on" ? ScriptStep::Op::FocusOn : ScriptStep::Op::FocusOff;
+      i = 2;
+    } else if (cmd == "screenshot" || cmd == "dump") {
+      if (w.size() != 2) Fail(lineNo, cmd + " takes one file name");
+      s.op = cmd == "screenshot" ? ScriptStep::Op::Screenshot : ScriptStep::Op::Dump;
+      s.text = w[1];
+      i = 2;
+    } else {
+      Fail(lineNo, "unknown step '" + cmd + "'");
+    }
+    end();
+    steps.push_back(std::move(s));
+  }
+  return steps;
+}
+
+AutomationRunner::AutomationRunner(std::vector<ScriptStep> steps, AutomationHooks hooks, bool quitAtEnd)
+    : m_steps(std::move(steps)), m_hooks(std::move(hooks)), m_quitAtEnd(quitAtEnd) {}
+
+std::optional<Engine::Vector2> AutomationRunner::Resolve(const ScriptPosition& p, int line) {
+  switch (p.kind) {
+    case ScriptPosition::Kind::Pixels: return p.value;
+    case ScriptPosition::Kind::Percent:
+      return Engine::Vector2(p.value.x / 100.0f * static_cast<float>(Engine::Screen::width()),
+                             p.value.y / 100.0f * static_cast<float>(Engine::Screen::height()));
+    case ScriptPosition::Kind::Object: {
+      auto at = m_hooks.locate ? m_hooks.locate(p.name) : std::nullopt;
+      if (!at) Engine::Log::Warning("script line ", line, ": no object named '", p.name, "'; step skipped");
+      return at;
+    }
+  }
+  return std::nullopt;
+}
+
+void AutomationRunner::StartStep(const ScriptStep& s) {
+  using Op = ScriptStep::Op;
+  using Engine::Input;
+  Engine::Application& app = Engine::Application::Get();
+  switch (s.op) {
+    case Op::WaitSeconds: m_waitUntilTime = Engine::Time::realtimeSinceStartup() + s.seconds; break;
+    case Op::WaitFrames: m_waitUntilFrame = Engine::Time::frameCount() + s.frames; break;
+    case Op::Down: case Op::Move: case Op::Up: case Op::Tap: case Op::RightClick: {
+      auto at = Resolve(s.a, s.line);
+      if (!at) break;
+      Input::FeedPointerPosition(*at);
+      if (s.op == Op::Down || s.op == Op::Tap) Input::FeedMouseButton(0, true);
+      if (s.op == Op::Up) Input::FeedMouseButton(0, false);
+      if (s.op == Op::RightClick) Input::FeedMouseButton(1, true);
+      if (s.op == Op::Tap || s.op == Op::RightClick) {
+        m_pendingUp = true;
+        m_pendingButton = s.op == Op::Tap ? 0 : 1;
+        m_pendingAt = *at;
+      }
+      break;
+    }
+    case Op::Drag: {
+      auto from = Resolve(s.a, s.line);
+      auto to = Resolve(s.b, s.line);
+      if (!from || !to) break;
+      m_dragFrom = *from;
+      m_dragTo = *to;
+      m_dragSeconds = s.seconds;
+      m_dragStart = Engine::Time::realtimeSinceStartup();
+      m_dragging = true;
+      Input::FeedPointerPosition(*from);
+      Input::FeedMouseButton(0, true);
+      break;
+    }
+    case Op::Press:
+      if (!m_hooks.press || !m_hooks.press(s.text)) Engine::Log::Warning("script line ", s.line, ": no UI element named '", s.text, "'");
+      break;
+    case Op::KeyBack:
+      Input::FeedKey(Engine::KeyCode::Escape, true);
+      m_pendingUp = true;
+      m_pendingButton = -1;
+      if (m_hooks.back) m_hooks.back();
+      break;
+    case Op::Pause: app.SendPause(true); break;
+    case Op::Resume: app.SendPause(false); break;
+    case Op::FocusOff: app.SendFocus(false); break;
+    case Op::FocusOn: app.SendFocus(true); break;
+    case Op::Quit: Engine::Application::Quit(); break;
+    case Op::Screenshot: if (m_hooks.screenshot) m_hooks.screenshot(s.text); break;
+    case Op::Dump: if (m_hooks.dump) m_hooks.dump(s.text); break;
+  }
+}
+
+void AutomationRunner::PollEvents() {
+  using Engine::Input;
+  if (m_pendingUp) {
+    m_pendingUp = false;
+    if (m_pendingButton < 0) Input::FeedKey(Engine::KeyCode::Escape, false);
+    else {
+      Input::FeedPointerPosition(m_pendingAt);
+      Input::FeedMouseButton(m_pendingButton, false);
+    }
+    return;
+  }
+  if (m_dragging) {
+    double now = Engine::Time::realtimeSinceStartup() + Engine::Time::unscaledDeltaTime();
+    double t = m_dragSeconds > 0 ? (now - m_dragStart) / m_dragSeconds : 1.0;
+    if (t >= 1.0) {
+      Input::FeedPointerPosition(m_dragTo);
+      Input::FeedMouseButton(0, false);
+      m_dragging = false;
+    } else {
+      Input::FeedPointerPosition(m_dragFrom + (m_dragTo - m_dragFrom) * static_cast<float>(t));
+    }
+    return;
+  }
+  // Steps run until one needs frames to pass.
+  while (m_next < m_steps.size()) {
+    if (m_waitUntilFrame >= 0 && Engine::Time::frameCount() < m_waitUntilFrame) return;
+    if (m_waitUntilTime >= 0 && Engine::Time::realtimeSinceStartup() + 1e-9 < m_waitUntilTime) return;
+    m_waitUntilFrame = -1;
+    m_waitUntilTime = -1;
+    const ScriptStep& s = m_steps[m_next++];
+    StartStep(s);
+    using Op = ScriptStep::Op;
+    if (s.op == Op::WaitSeconds || s.op == Op::WaitFrames) continue;
+    // Pointer steps take effect in the next frame: one input step a frame.
+    if (s.op != Op::Screenshot && s.op != Op::Dump && s.op != Op::Press) return;
+  }
+  if (m_quitAtEnd && !m_quitSent && finished()) {
+    m_quitSent = true;
+    Engine::Application::Quit();
+  }
+}
+
+}  // namespace Millrace

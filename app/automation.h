@@ -1,0 +1,85 @@
+#pragma once
+// The automation script: one step a line, '#' starts a comment.
+//   wait 2.5s | wait 30f
+//   down POS | move POS | up POS | tap POS | drag POS POS SECONDS | rclick POS
+//   press NAME | key back | pause | resume | focus off | focus on | quit
+//   screenshot FILE | dump FILE
+// POS is "X Y" (pixels, origin bottom-left), "X% Y%" of the screen, or "@NAME" (the screen
+// point of the first object of that name). A bad line is an error naming its number.
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/base/math.h"
+#include "engine/loop/application.h"
+
+namespace Millrace {
+
+struct ScriptPosition {
+  enum class Kind { Pixels, Percent, Object } kind = Kind::Pixels;
+  Engine::Vector2 value;
+  std::string name;
+};
+
+struct ScriptStep {
+  enum class Op { WaitSeconds, WaitFrames, Down, Move, Up, Tap, Drag, RightClick, Press, KeyBack, Pause, Resume,
+                  FocusOff, FocusOn, Quit, Screenshot, Dump };
+  Op op = Op::WaitFrames;
+  int line = 0;
+  double seconds = 0.0;
+  int64_t frames = 0;
+  ScriptPosition a, b;
+  std::string text;  // name or file
+};
+
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// Throws ScriptError ("line 4: ...") on the first bad line.
+std::vector<ScriptStep> ParseScript(const std::string& text);
+
+/// What the runner needs from the game to carry out a script.
+struct AutomationHooks {
+  /// Screen point of the first object of that name; none when there is no such object.
+  std::function<std::optional<Engine::Vector2>(const std::string& name)> locate;
+  /// Taps the UI element of that name through the event system; false when there is none.
+  std::function<bool(const std::string& name)> press;
+  std::function<void(const std::string& file)> screenshot;
+  std::function<void(const std::string& file)> dump;
+  std::function<void()> back;
+};
+
+/// Plays the steps frame by frame, feeding the engine's input; ends the run after the last step
+/// when `quitAtEnd`.
+class AutomationRunner : public Engine::EngineSystem {
+ public:
+  AutomationRunner(std::vector<ScriptStep> steps, AutomationHooks hooks, bool quitAtEnd);
+  void PollEvents() override;
+  bool finished() const { return m_next >= m_steps.size() && !m_dragging && !m_pendingUp; }
+
+ private:
+  std::optional<Engine::Vector2> Resolve(const ScriptPosition& p, int line);
+  void StartStep(const ScriptStep& s);
+
+  std::vector<ScriptStep> m_steps;
+  AutomationHooks m_hooks;
+  bool m_quitAtEnd;
+  size_t m_next = 0;
+  double m_waitUntilTime = -1.0;
+  int64_t m_waitUntilFrame = -1;
+  bool m_pendingUp = false;
+  int m_pendingButton = 0;
+  Engine::Vector2 m_pendingAt;
+  bool m_dragging = false;
+  Engine::Vector2 m_dragFrom, m_dragTo;
+  double m_dragStart = 0.0, m_dragSeconds = 0.0;
+  bool m_quitSent = false;
+};
+
+}  // namespace Millrace

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "core/CoreEvents.h"
 #include "engine/base/log.h"
 #include "engine/input/input.h"
 #include "engine/loop/application.h"
@@ -42,11 +43,13 @@ void CreateHubBuckets(std::vector<std::unique_ptr<BucketBase>>& list) {
 
 }  // namespace
 
-// Runs the hub's per-frame work (web-image requests) from the frame loop.
+// Runs the hub's per-frame work (web-image requests, the back key) from the frame loop.
 class HubTicker : public Engine::EngineSystem {
  public:
   void AfterUpdate() override {
     if (auto* w = Ostrum::WebImages()) w->Tick();
+    if (Engine::Input::GetKeyDown(Engine::KeyCode::Escape) || Engine::Input::GetKeyDown(Engine::KeyCode::Back))
+      TQCore::CoreEvents::SystemBackPressed.Send();
   }
 };
 

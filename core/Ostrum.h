@@ -10,9 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "audio/base/AudioClipReference.h"
+#include "audio/base/AudioSoundList.h"
+#include "audio/base/HapticType.h"
 #include "core/Analytics.h"
 #include "core/Progress.h"
 #include "core/SaveData.h"
+#include "engine/audio/audio_system.h"
+#include "engine/base/math.h"
 #include "engine/object/component.h"
 #include "engine/prefs/pref_store.h"
 
@@ -115,14 +120,65 @@ class GameCoreAccess {
   TQGameCore::Progress::ProgressManager m_progress;
 };
 
-/// Audio and haptics access: the managers of those services implement these.
+/// The audio manager as the hub hands it out (TQAudio::AudioManager implements it). Channel
+/// numbers are those of audio/base/AudioChannelNumbers.h.
 class AudioAccess {
  public:
+  using Callback = std::function<void()>;
   virtual ~AudioAccess() = default;
+
+  virtual void Play(const TQAudio::AudioClipReference& clipRef, int channel, uint64_t delay, bool force, bool looping,
+                    Callback callback, float pitch) = 0;
+  virtual void PlayOneShot(const TQAudio::AudioClipReference& clip, int channel, float volume, float pitch) = 0;
+  /// PlayOneShot in the facade's argument order.
+  void PlayOneShotSFX(const TQAudio::AudioClipReference& clip, float volume, int channel, float pitch) {
+    PlayOneShot(clip, channel, volume, pitch);
+  }
+  virtual void PlayClipAtPoint(const TQAudio::AudioClipReference& clip, Engine::Vector3 position) = 0;
+  /// Ignores channels that do not exist.
+  virtual void Stop(int channel) = 0;
+  // The calls below throw std::out_of_range for a channel that does not exist.
+  virtual void SetLooping(int channel, bool looping) = 0;
+  /// The channel's component (a TQAudio::AudioChannel).
+  virtual Engine::Component* GetChannel(int channel) = 0;
+  virtual Engine::AudioSource GetAudioSourceForChannel(int channel) = 0;
+  /// The channel's volume factor for its next Play.
+  virtual void SetChannelVolume(int channel, float volume) = 0;
+  virtual void SetChannelVolumeInTime(int channel, float volume, float time) = 0;
+  virtual void PauseChannel(int channel, float time) = 0;
+  virtual void UnpauseChannel(int channel, float time) = 0;
+
+  // The saved switches; setting one saves both and reports the change.
+  virtual bool MusicEnabled() const = 0;
+  virtual void SetMusicEnabled(bool enabled) = 0;
+  virtual bool SFXEnabled() const = 0;
+  virtual void SetSFXEnabled(bool enabled) = 0;
+  /// The configured sounds; null without them.
+  virtual const TQAudio::AudioSoundList* AudioSoundList() const = 0;
+
+  // Full-screen advertising: muted while one shows.
+  virtual void HandleAdStartedShow() = 0;
+  virtual void HandleAdShown(const std::string& location) = 0;
+  virtual void HandleAdFailedShow() = 0;
 };
+
+/// The haptics manager as the hub hands it out (TQHaptics::Haptics::HapticsManager).
 class HapticsAccess {
  public:
+  using Callback = std::function<void()>;
+  using HapticType = TQHaptics::Haptics::HapticType;
   virtual ~HapticsAccess() = default;
+
+  /// Nothing when the device has no haptics or the player switched them off.
+  virtual void Trigger(HapticType type) = 0;
+  /// Pulses at random gaps of up to `timeBetweenHapticsBurst` seconds, then `onComplete`.
+  virtual void TriggerBurst(int hapticBurstAmount = 15, float timeBetweenHapticsBurst = 0.1f,
+                            HapticType hapticType = HapticType::MEDIUM, bool useRealTime = false,
+                            Callback onComplete = {}) = 0;
+  virtual bool GetSupported() const = 0;
+  virtual bool GetEnabled() const = 0;
+  /// Saves the switch and reports the change.
+  virtual void SetEnabled(bool enabled) = 0;
 };
 
 struct HubSettings {

@@ -1,6 +1,7 @@
 #include "core/Tarquel.h"
 
 #include "core/CoroutineHelper.h"
+#include "engine/base/random.h"
 
 namespace {
 
@@ -16,6 +17,13 @@ Engine::Routine Repeat(Tarquel::Callback action, float delay, float repeatRate, 
     --repetitions;
     co_await Engine::WaitForSeconds(repeatRate);
     if (repetitions == 0) break;
+  }
+}
+
+void AdvertShown(const std::string& location) {
+  if (auto* audio = Ostrum::Audio()) {
+    audio->HandleAdStartedShow();
+    audio->HandleAdShown(location);
   }
 }
 
@@ -56,11 +64,14 @@ int Tarquel::CurrentStage() {
   return p ? p->CurrentStage() : 0;
 }
 
-// Advertising is inert: every request completes at once as if it had been watched.
-void Tarquel::ShowRewardAd(const std::string&, const Callback& success, const Callback&) {
+// Advertising is inert: every request completes at once as if it had been watched. The audio
+// hears the advert start and end, as it would around a real one, before the game goes on.
+void Tarquel::ShowRewardAd(const std::string& location, const Callback& success, const Callback&) {
+  AdvertShown(location);
   if (success) success();
 }
-void Tarquel::ShowInterstitialAd(const std::string&, const Callback& finished) {
+void Tarquel::ShowInterstitialAd(const std::string& location, const Callback& finished) {
+  AdvertShown(location);
   if (finished) finished();
 }
 
@@ -91,4 +102,64 @@ Engine::RoutineHandle Tarquel::Invoke(Callback action, float delay) {
 Engine::RoutineHandle Tarquel::InvokeRepeating(Callback action, float delay, float repeatRate, int repetitions) {
   auto* host = TQCore::Utils::CoroutineHelper::Instance();
   return host ? host->Run(Repeat(std::move(action), delay, repeatRate, repetitions)) : Engine::RoutineHandle{};
+}
+
+void Tarquel::PlaySFX(const AudioClipReference& clipRef, uint64_t delay, bool force, bool looping, Callback callback,
+                      int channel, float pitch) {
+  if (auto* audio = Ostrum::Audio()) audio->Play(clipRef, channel, delay, force, looping, std::move(callback), pitch);
+}
+
+void Tarquel::PlayMusic(const AudioClipReference& clipRef, uint64_t delay, bool force, bool looping, Callback callback,
+                        int channel, float pitch) {
+  if (auto* audio = Ostrum::Audio()) audio->Play(clipRef, channel, delay, force, looping, std::move(callback), pitch);
+}
+
+void Tarquel::PlayOneShotSFX(const AudioClipReference& clip, float volume, int channel, float pitch) {
+  if (auto* audio = Ostrum::Audio()) audio->PlayOneShot(clip, channel, volume, pitch);
+}
+
+void Tarquel::PlayRandomOneShotSFX(const std::vector<AudioClipReference>& clips, float volume, int channel, float pitch) {
+  if (clips.empty()) return;
+  const int index = Engine::Random::Range(0, static_cast<int32_t>(clips.size()));
+  PlayOneShotSFX(clips[static_cast<size_t>(index)], volume, channel, pitch);
+}
+
+void Tarquel::PlayRandomOneShotSFX(const std::vector<AudioClipReference>& clips, float volumeMin, float volumeMax,
+                                   int channel, float pitchMin, float pitchMax) {
+  if (clips.empty()) return;
+  const int index = Engine::Random::Range(0, static_cast<int32_t>(clips.size()));
+  const float volume = Engine::Random::Range(volumeMin, volumeMax);
+  const float pitch = Engine::Random::Range(pitchMin, pitchMax);
+  PlayOneShotSFX(clips[static_cast<size_t>(index)], volume, channel, pitch);
+}
+
+void Tarquel::StopSFX(int channel) {
+  if (auto* audio = Ostrum::Audio()) audio->Stop(channel);
+}
+
+Engine::Component* Tarquel::GetChannel(int channel) {
+  auto* audio = Ostrum::Audio();
+  return audio ? audio->GetChannel(channel) : nullptr;
+}
+
+void Tarquel::SetChannelVolume(int channel, float volume) {
+  if (auto* audio = Ostrum::Audio()) audio->SetChannelVolume(channel, volume);
+}
+
+void Tarquel::SetChannelVolumeInTime(int channel, float volume, float time) {
+  if (auto* audio = Ostrum::Audio()) audio->SetChannelVolumeInTime(channel, volume, time);
+}
+
+void Tarquel::TriggerHaptics(HapticType type) {
+  if (auto* haptics = Ostrum::Haptics()) haptics->Trigger(type);
+}
+
+void Tarquel::TriggerHapticsBurst(int hapticBurstAmount, float timeBetweenHapticsBurst, HapticType hapticType,
+                                  bool useRealTime, Callback onComplete) {
+  if (auto* haptics = Ostrum::Haptics()) {
+    haptics->TriggerBurst(hapticBurstAmount, timeBetweenHapticsBurst, hapticType, useRealTime, std::move(onComplete));
+  } else if (onComplete) {
+    // Whoever waits for the burst's end must not wait for ever.
+    onComplete();
+  }
 }

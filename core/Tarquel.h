@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "audio/base/AudioChannelNumbers.h"
+#include "audio/base/AudioClipReference.h"
+#include "audio/base/HapticType.h"
 #include "core/Ostrum.h"
 #include "engine/base/format.h"
 #include "engine/object/routine.h"
@@ -82,6 +85,40 @@ class Tarquel {
   static bool IsInAirplaneMode();
   static void ShowPopUpInfo(Callback closedCallback, const std::string& overrideBodyText = "");
   static void RecordNewPlay();
+
+  // Audio, through the hub's audio manager; nothing without one.
+  using AudioClipReference = TQAudio::AudioClipReference;
+  /// Plays on a channel (any other number: once at the origin). `force` restarts a channel that
+  /// is playing; `callback` runs when the clip's length has passed; `delay` is in samples at
+  /// 44,100 per second.
+  static void PlaySFX(const AudioClipReference& clipRef, uint64_t delay = 0, bool force = false, bool looping = false,
+                      Callback callback = {}, int channel = TQAudio::CHANNEL_SFX, float pitch = 1.0f);
+  static void PlayMusic(const AudioClipReference& clipRef, uint64_t delay = 0, bool force = false, bool looping = false,
+                        Callback callback = {}, int channel = TQAudio::CHANNEL_MUSIC, float pitch = 1.0f);
+  /// Plays over whatever the channel plays, at the reference's volume times `volume`.
+  static void PlayOneShotSFX(const AudioClipReference& clip, float volume = 1.0f, int channel = TQAudio::CHANNEL_SFX,
+                             float pitch = 1.0f);
+  /// One of `clips`, picked with the shared random stream; nothing when the list is empty.
+  static void PlayRandomOneShotSFX(const std::vector<AudioClipReference>& clips, float volume = 1.0f,
+                                   int channel = TQAudio::CHANNEL_SFX, float pitch = 1.0f);
+  /// Draws the index, then the volume, then the pitch, each uniformly in its range.
+  static void PlayRandomOneShotSFX(const std::vector<AudioClipReference>& clips, float volumeMin, float volumeMax,
+                                   int channel, float pitchMin, float pitchMax);
+  static void StopSFX(int channel = TQAudio::CHANNEL_SFX);
+  /// The channel's component (a TQAudio::AudioChannel); null without the audio manager.
+  /// Throws std::out_of_range for a channel that does not exist, as do the two below.
+  static Engine::Component* GetChannel(int channel);
+  /// The channel's volume factor, used from its next Play on.
+  static void SetChannelVolume(int channel, float volume);
+  /// Moves the channel's current volume to `volume` over `time` seconds of scaled time.
+  static void SetChannelVolumeInTime(int channel, float volume, float time);
+
+  // Haptics, through the hub's haptics manager; nothing without one.
+  using HapticType = TQHaptics::Haptics::HapticType;
+  static void TriggerHaptics(HapticType type);
+  static void TriggerHapticsBurst(int hapticBurstAmount = 15, float timeBetweenHapticsBurst = 0.1f,
+                                  HapticType hapticType = HapticType::MEDIUM, bool useRealTime = false,
+                                  Callback onComplete = {});
 
   // Timers on the shared routine host.
   /// Runs `action` once after `delay` seconds of scaled time.

@@ -1,0 +1,45 @@
+#pragma once
+// The scene's audio settings: the mixer the manager plays through, its four snapshots by
+// name, and the sound list. The mixer is the running audio system unless set in code.
+
+#include <memory>
+#include <string>
+
+#include "audio/AudioManager.h"
+#include "audio/base/AudioSoundList.h"
+#include "engine/object/behaviour.h"
+
+namespace TQAudio::Interface {
+
+class AudioInterface : public Engine::Behaviour, public AudioManager::IDelegate {
+ public:
+  Engine::AudioSystem* GetAudioMixer() override;
+  Engine::MixerSnapshotId GetAllSnapshot() override { return Find(m_allSnapshot); }
+  Engine::MixerSnapshotId GetNoneSnapshot() override { return Find(m_noneSnapshot); }
+  Engine::MixerSnapshotId GetMusicSnapshot() override { return Find(m_musicSnapshot); }
+  Engine::MixerSnapshotId GetSFXSnapshot() override { return Find(m_sfxSnapshot); }
+  TQAudio::AudioSoundList* GetAudioSoundList() override { return m_audioSoundList.get(); }
+
+  void SetAudioMixer(Engine::AudioSystem* mixer) { m_audioMixer = mixer; }
+  void SetAudioSoundList(std::shared_ptr<TQAudio::AudioSoundList> list) { m_audioSoundList = std::move(list); }
+
+  static void Reflect(Engine::TypeBuilder<AudioInterface>& t) {
+    t.Field("m_allSnapshot", &AudioInterface::m_allSnapshot)
+        .Field("m_noneSnapshot", &AudioInterface::m_noneSnapshot)
+        .Field("m_musicSnapshot", &AudioInterface::m_musicSnapshot)
+        .Field("m_sfxSnapshot", &AudioInterface::m_sfxSnapshot)
+        .Field("m_audioSoundList", &AudioInterface::m_audioSoundList);
+  }
+
+ private:
+  Engine::MixerSnapshotId Find(const std::string& snapshot);
+
+  Engine::AudioSystem* m_audioMixer = nullptr;
+  std::string m_allSnapshot = "All";
+  std::string m_noneSnapshot = "None";
+  std::string m_musicSnapshot = "Music";
+  std::string m_sfxSnapshot = "SFX";
+  std::shared_ptr<TQAudio::AudioSoundList> m_audioSoundList;
+};
+
+}  // namespace TQAudio::Interface

@@ -1,0 +1,21 @@
+#include "audio/AudioTypes.h"
+
+#include "audio/AudioAutoButton.h"
+#include "audio/AudioChannel.h"
+#include "audio/AudioInterface.h"
+#include "audio/HapticsManager.h"
+#include "audio/PlayOneShotAudio.h"
+#include "audio/base/AudioSoundList.h"
+#include "engine/ui/ui_event.h"
+
+void RegisterAudioTypes(Engine::TypeRegistry& r) {
+  using namespace TQAudio;
+  r.Asset<AudioSoundList>("AudioSoundList");
+  r.Component<AudioChannel>("AudioChannel");
+  r.Component<Interface::AudioInterface>("AudioInterface");
+  r.Component<PlayOneShotAudio>("PlayOneShotAudio");
+  r.Component<AudioAutoButton>("AudioAutoButton");
+  r.Component<TQHaptics::Haptics::HapticsManager>("HapticsManager");
+  Engine::UiHandlers::Register<PlayOneShotAudio>("Play", &PlayOneShotAudio::Play);
+  Engine::UiHandlers::Register<PlayOneShotAudio>("PlayRandom", &PlayOneShotAudio::PlayRandom);
+}

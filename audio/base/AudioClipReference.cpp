@@ -1,0 +1,68 @@
+#include "audio/base/AudioClipReference.h"
+
+#include <map>
+
+namespace TQAudio {
+namespace {
+
+struct Library {
+  std::filesystem::path folder = MILLRACE_AUDIO_CLIP_DIR;
+  std::map<std::string, std::shared_ptr<const Engine::AudioClip>> clips;
+};
+
+Library& Lib() {
+  static Library lib;
+  return lib;
+}
+
+// Names come from assets: keep them inside the folder.
+bool IsPlainName(const std::string& name) {
+  if (name.empty()) return false;
+  const std::filesystem::path p(name);
+  if (p.is_absolute() || p.has_root_name()) return false;
+  for (const auto& part : p)
+    if (part == ".." || part == ".") return false;
+  return true;
+}
+
+}  // namespace
+
+void AudioClipLibrary::SetFolder(std::filesystem::path folder) {
+  Lib().folder = std::move(folder);
+  Lib().clips.clear();
+}
+
+const std::filesystem::path& AudioClipLibrary::Folder() { return Lib().folder; }
+
+std::shared_ptr<const Engine::AudioClip> AudioClipLibrary::Load(const std::string& name) {
+  Library& lib = Lib();
+  if (auto it = lib.clips.find(name); it != lib.clips.end()) return it->second;
+  if (!IsPlainName(name)) throw Engine::AudioClipError("audio clip '" + name + "': not a clip name inside the clip folder");
+  const std::filesystem::path file = lib.folder / (name + ".wav");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    throw Engine::AudioClipError("audio clip '" + name + "': no file " + file.string());
+  }
+  std::shared_ptr<const Engine::AudioClip> clip = Engine::AudioClip::Load(file);
+  lib.clips.emplace(name, clip);
+  return clip;
+}
+
+void AudioClipLibrary::Clear() { Lib().clips.clear(); }
+
+}  // namespace TQAudio
+
+namespace Engine {
+
+void Serializer<std::shared_ptr<const AudioClip>>::Read(const Json& v, std::shared_ptr<const AudioClip>& out, ReadContext&) {
+  out.reset();
+  if (v.is_null() || (v.is_string() && v.get<std::string>().empty())) return;
+  detail::Expect(v.is_string(), "an audio clip name", v);
+  try {
+    out = TQAudio::AudioClipLibrary::Load(v.get<std::string>());
+  } catch (const AudioClipError& e) {
+    throw FieldError(e.what());
+  }
+}
+
+}  // namespace Engine

@@ -2,6 +2,8 @@
 // covers the sphere's silhouette; the fragment stage intersects the view ray with the sphere
 // and writes its true depth and normal. Quads are cheaper than sphere meshes on every
 // device, and per-instance attributes work where vertex shaders cannot read storage buffers.
+// The vertex stage hands the fragment stage everything per sphere it can, flat: on CPU
+// rasterizers the fragment work is what a frame costs. Views are perspective.
 
 uniform mat4 u_View;
 uniform mat4 u_Projection;
@@ -12,8 +14,9 @@ in vec4 instancePosition;  // translation column of the record's matrix
 in float instanceScale;    // its x scale: the bubble's diameter
 in int instanceState;      // 1 while alive
 
-out vec3 v_BubbleViewPosition;
-flat out vec4 v_BubbleSphere;  // view-space centre and radius
+out vec3 v_BubbleRay;             // view-space point of the quad: the ray through the fragment
+flat out vec4 v_BubbleSphere;     // view-space centre c, and |c|^2 - r^2
+flat out float v_BubbleInvRadius;
 
 // `corner` is (+-1, +-1). Records that are not alive, and spheres around the camera, fall
 // outside the clip volume.
@@ -24,8 +27,9 @@ void BubbleVertex(vec2 corner, float radiusScale) {
   float d2 = dot(c, c);
   float r2 = radius * radius;
   if (instanceState != 1 || radius <= 0.0 || d2 <= r2 * 1.0001) {
-    v_BubbleViewPosition = vec3(0.0);
+    v_BubbleRay = vec3(0.0);
     v_BubbleSphere = vec4(0.0);
+    v_BubbleInvRadius = 0.0;
     gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
     return;
   }
@@ -37,37 +41,33 @@ void BubbleVertex(vec2 corner, float radiusScale) {
   // Radius of the silhouette cone where it crosses the plane through the centre.
   float halfSize = radius * d / sqrt(d2 - r2);
   vec3 p = c + (right * corner.x + up * corner.y) * halfSize;
-  v_BubbleViewPosition = p;
-  v_BubbleSphere = vec4(c, radius);
+  v_BubbleRay = p;
+  v_BubbleSphere = vec4(c, d2 - r2);
+  v_BubbleInvRadius = 1.0 / radius;
   gl_Position = u_Projection * vec4(p, 1.0);
 }
 #endif
 
 #ifdef FRAGMENT
-in vec3 v_BubbleViewPosition;
+in vec3 v_BubbleRay;
 flat in vec4 v_BubbleSphere;
+flat in float v_BubbleInvRadius;
 
 // False where the view ray misses the sphere.
 bool BubbleHit(out vec3 viewHit, out vec3 viewNormal) {
-  vec3 dir = normalize(v_BubbleViewPosition);
-  vec3 c = v_BubbleSphere.xyz;
-  float r = v_BubbleSphere.w;
-  float b = dot(dir, c);
-  float disc = b * b - (dot(c, c) - r * r);
-  if (r <= 0.0 || disc < 0.0) {
-    viewHit = vec3(0.0);
-    viewNormal = vec3(0.0, 0.0, -1.0);
-    return false;
-  }
-  float t = b - sqrt(disc);
-  viewHit = dir * t;
-  viewNormal = (viewHit - c) / r;
-  return true;
+  vec3 dir = normalize(v_BubbleRay);
+  float b = dot(dir, v_BubbleSphere.xyz);
+  float disc = b * b - v_BubbleSphere.w;
+  viewHit = dir * (b - sqrt(max(disc, 0.0)));
+  viewNormal = (viewHit - v_BubbleSphere.xyz) * v_BubbleInvRadius;
+  return disc >= 0.0 && v_BubbleInvRadius > 0.0;
 }
 
+// Window depth of a view-space point, from the projection's z and w rows.
 float BubbleDepth(vec3 viewPosition) {
-  vec4 clip = u_Projection * vec4(viewPosition, 1.0);
-  return clamp(clip.z / clip.w * 0.5 + 0.5, 0.0, 1.0);
+  float z = u_Projection[2][2] * viewPosition.z + u_Projection[3][2];
+  float w = u_Projection[2][3] * viewPosition.z + u_Projection[3][3];
+  return clamp(z / w * 0.5 + 0.5, 0.0, 1.0);
 }
 
 vec3 BubbleWorldNormal(vec3 viewNormal) { return transpose(mat3(u_View)) * viewNormal; }

@@ -1,5 +1,5 @@
 // The billboard draw a fluid renderer asks for: spheres grown by _RadiusScale, writing their
-// true depth and their world normal (mapped to [0, 1]) with the colour's alpha.
+// true depth and their view-space normal (mapped to [0, 1]) with the colour's alpha.
 #pragma instance_buffer _Properties
 #pragma cull back
 precision highp float;
@@ -21,6 +21,6 @@ void main() {
   vec3 hit, normal;
   if (!BubbleHit(hit, normal)) discard;
   gl_FragDepth = BubbleDepth(hit);
-  o_Color = vec4(BubbleWorldNormal(normal) * 0.5 + 0.5, _VQParticleColor.a);
+  o_Color = vec4(normal * 0.5 + 0.5, _VQParticleColor.a);
 }
 #endif

@@ -1,0 +1,11 @@
+#pragma once
+// Registration of the UI's component types (templates name them) and of the handler methods
+// that templates can bind to events.
+
+#include "engine/object/type_registry.h"
+
+namespace Engine {
+
+void RegisterUiTypes(TypeRegistry& r);
+
+}  // namespace Engine

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/Tarquel.h"
+#include "core/startup/Bootstrap.h"
+#include "engine/prefs/pref_store.h"
+#include "tests/core/core_fixture.h"
+
+using namespace Engine;
+using TQCore::Bootstrap;
+using TQCore::HubCallLog;
+
+namespace {
+
+std::vector<std::string> g_seen;
+
+// A manager of the scene execution order: reads a saved value when it wakes.
+class ReaderProbe : public Behaviour {
+ public:
+  void Awake() override { g_seen.push_back("reader saw " + std::to_string(Tarquel::GetInt("upgrade_manager_upgrade", -1, "flow"))); }
+};
+
+class BootstrapTest : public MillraceTest::EngineFixture {
+ protected:
+  std::filesystem::path dataDir;
+  void SetUp() override {
+    EngineFixture::SetUp();
+    TQCore::Utils::SingletonRegistry::ResetAll();
+    dataDir = MillraceTest::FreshDataFolder("bootstrap");
+    Bootstrap::SetHubSettings({dataDir});
+    g_seen.clear();
+  }
+  void TearDown() override {
+    TQCore::DeviceSettingsManager::ClearPermissionOverride();
+    EngineFixture::TearDown();  // destroys the start-up object, which ends the hub
+    Ostrum::Destroy();
+    TQCore::Utils::SingletonRegistry::ResetAll();
+    std::filesystem::remove_all(dataDir);
+  }
+  /// The first scene: the start-up object and one inactive manager in its execution order.
+  Bootstrap* Boot() {
+    GameObject* managers = GameObject::Create("Managers");
+    managers->SetActive(false);
+    managers->AddComponent<ReaderProbe>();
+    GameObject* hub = GameObject::Create("Hub");
+    hub->SetActive(false);
+    auto* b = hub->AddComponent<Bootstrap>();
+    b->m_sceneExecutionOrder.emplace_back(managers);
+    hub->SetActive(true);
+    return b;
+  }
+  void Reboot() {
+    Application::Quit();
+    Step();
+    ResetEngine(60.0);
+    TQCore::Utils::SingletonRegistry::ResetAll();
+  }
+  std::string StoreText() {
+    std::ifstream in(dataDir / std::string(PREF_STORE_FILE_NAME));
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+};
+
+TEST_F(BootstrapTest, SavedValuesAreLoadedBeforeTheGameObjectsWake) {
+  Boot();
+  Step();
+  Tarquel::SetInt("upgrade_manager_upgrade", 4, "flow");
+  Reboot();
+  Boot();
+  EXPECT_EQ(g_seen, (std::vector<std::string>{"reader saw -1", "reader saw 4"}));
+}
+
+TEST_F(BootstrapTest, ServicesComeUpInOrder) {
+  Boot();
+  auto& log = HubCallLog();
+  auto pos = [&](const char* what) { return std::find(log.begin(), log.end(), what) - log.begin(); };
+  EXPECT_LT(pos("location_bridge.init"), pos("debugger.init"));
+  EXPECT_LT(pos("debugger.init"), pos("save_data.init"));
+  EXPECT_LT(pos("save_data.init"), pos("use_stats.init"));
+  EXPECT_LT(pos("use_stats.init"), pos("analytics.init"));
+  EXPECT_LT(pos("analytics.init"), pos("audio.init"));
+  EXPECT_LT(pos("audio.init"), pos("haptics.init"));
+  EXPECT_NE(World::Get().Find("Haptics"), nullptr);
+  EXPECT_NE(Ostrum::Audio(), nullptr);
+  EXPECT_NE(Ostrum::Haptics(), nullptr);
+}
+
+TEST_F(BootstrapTest, LosingFocusWritesLikeAPauseRegainingWritesNothing) {
+  Boot();
+  Step();
+  Tarquel::SetInt("upgrade_manager_upgrade", 2, "wheel");
+  Application::Get().SendFocus(false);
+  std::string afterLoss = StoreText();
+  EXPECT_FALSE(afterLoss.empty());
+  Tarquel::SetInt("upgrade_manager_upgrade", 3, "wheel");
+  Application::Get().SendFocus(true);
+  EXPECT_EQ(StoreText(), afterLoss) << "regaining focus writes nothing";
+  Application::Get().SendPause(true);
+  EXPECT_NE(StoreText(), afterLoss) << "a pause writes the changed bucket";
+}
+
+TEST_F(BootstrapTest, TheStoragePermissionIsAskedAtMostOncePerInstallation) {
+  int asked = 0;
+  TQCore::DeviceSettingsManager::OverridePermissions([](std::string_view) { return false; },
+                                                     [&asked](std::string_view p, const std::function<void(std::string_view, bool)>& done) {
+                                                       ++asked;
+                                                       done(p, false);
+                                                     });
+  Boot();
+  Step();
+  EXPECT_EQ(asked, 1);
+  Reboot();
+  Boot();
+  Step();
+  EXPECT_EQ(asked, 1) << "the device preference remembers it was asked";
+  EXPECT_EQ(Ostrum::Instance()->DevicePrefs()->GetInt(Bootstrap::PERMISSIONS_ASKED), 1);
+}
+
+TEST_F(BootstrapTest, ASecondStartUpObjectRemovesItself) {
+  Boot();
+  GameObject* copy = GameObject::Create("Hub copy");
+  copy->AddComponent<Bootstrap>();
+  Step();
+  EXPECT_EQ(World::Get().Find("Hub copy"), nullptr);
+  EXPECT_NE(Bootstrap::Instance(), nullptr);
+}
+
+}  // namespace

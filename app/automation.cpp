@@ -178,9 +178,21 @@ void AutomationRunner::StartStep(const ScriptStep& s) {
       Input::FeedMouseButton(0, true);
       break;
     }
-    case Op::Press:
-      if (!m_hooks.press || !m_hooks.press(s.text)) Engine::Log::Warning("script line ", s.line, ": no UI element named '", s.text, "'");
+    case Op::Press: {
+      // A primary tap at the element's centre: the event system decides what it hits, so a
+      // hidden or disabled button does nothing, as for a person.
+      auto at = m_hooks.uiCentre ? m_hooks.uiCentre(s.text) : std::nullopt;
+      if (!at) {
+        Engine::Log::Warning("script line ", s.line, ": no UI element named '", s.text, "'");
+        break;
+      }
+      Input::FeedPointerPosition(*at);
+      Input::FeedMouseButton(0, true);
+      m_pendingUp = true;
+      m_pendingButton = 0;
+      m_pendingAt = *at;
       break;
+    }
     case Op::KeyBack:
       Input::FeedKey(Engine::KeyCode::Escape, true);
       m_pendingUp = true;
@@ -231,7 +243,7 @@ void AutomationRunner::PollEvents() {
     using Op = ScriptStep::Op;
     if (s.op == Op::WaitSeconds || s.op == Op::WaitFrames) continue;
     // Pointer steps take effect in the next frame: one input step a frame.
-    if (s.op != Op::Screenshot && s.op != Op::Dump && s.op != Op::Press) return;
+    if (s.op != Op::Screenshot && s.op != Op::Dump) return;
   }
   if (m_quitAtEnd && !m_quitSent && finished()) {
     m_quitSent = true;

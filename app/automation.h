@@ -48,8 +48,8 @@ std::vector<ScriptStep> ParseScript(const std::string& text);
 struct AutomationHooks {
   /// Screen point of the first object of that name; none when there is no such object.
   std::function<std::optional<Engine::Vector2>(const std::string& name)> locate;
-  /// Taps the UI element of that name through the event system; false when there is none.
-  std::function<bool(const std::string& name)> press;
+  /// Centre of the UI element of that name in screen pixels; none when there is none.
+  std::function<std::optional<Engine::Vector2>(const std::string& name)> uiCentre;
   std::function<void(const std::string& file)> screenshot;
   std::function<void(const std::string& file)> dump;
   std::function<void()> back;

@@ -30,6 +30,17 @@ template <typename... A> Engine::RoutineHandle AutoRotateTo(Engine::Transform* t
 template <typename... A> Engine::RoutineHandle AutoRotateToLocal(Engine::Transform* t, A&&... a) {
   return Run(CoroutineUtils::RotateToLocal(t, std::forward<A>(a)...));
 }
+/// A UI graphic's colour (LerpGraphicColour).
+template <typename... A> Engine::RoutineHandle AutoLerpColourTo(Engine::Graphic* g, A&&... a) {
+  return Run(CoroutineUtils::LerpGraphicColour(g, std::forward<A>(a)...));
+}
+/// A UI graphic's or canvas group's alpha (LerpAlpha).
+template <typename... A> Engine::RoutineHandle AutoLerpAlphaTo(Engine::Graphic* g, A&&... a) {
+  return Run(CoroutineUtils::LerpAlpha(g, std::forward<A>(a)...));
+}
+template <typename... A> Engine::RoutineHandle AutoLerpAlphaTo(Engine::CanvasGroup* g, A&&... a) {
+  return Run(CoroutineUtils::LerpAlpha(g, std::forward<A>(a)...));
+}
 /// Always scaled time.
 inline Engine::RoutineHandle AutoLerpTo(float startValue, float endValue, float duration, CoroutineUtils::FloatCallback valueChanged,
                                         CoroutineUtils::Callback finished = {}, TQEase::Type type = TQEase::Type::LINEAR,

@@ -1,8 +1,11 @@
 #include "motion/CoroutineUtils.h"
 
 #include <cmath>
+#include <memory>
 
 #include "engine/base/time.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 
 namespace TQGameplay {
 
@@ -23,6 +26,49 @@ Color Lerp4(Color a, Color b, float e) {
   return {a.r + (b.r - a.r) * e, a.g + (b.g - a.g) * e, a.b + (b.b - a.b) * e, a.a + (b.a - a.a) * e};
 }
 Vector3 Wrapped(Quaternion q) { return q.eulerAngles(); }  // each angle already in 0..360
+
+// The target forms run on the value cores. Once the target is gone nothing more is written
+// and the finished callback is dropped.
+template <typename T>
+struct TargetWriter {
+  Ref<T> target;
+  std::shared_ptr<bool> gone = std::make_shared<bool>(false);
+  explicit TargetWriter(T* t) : target(t) {}
+  bool Alive() const {
+    if (!target) *gone = true;
+    return !*gone;
+  }
+  CoroutineUtils::Callback Finished(CoroutineUtils::Callback cb) const {
+    if (!cb) return {};
+    return [gone = gone, cb = std::move(cb)] {
+      if (!*gone) cb();
+    };
+  }
+};
+
+CoroutineUtils::ColourCallback WriteColour(const TargetWriter<Engine::Graphic>& w, CoroutineUtils::ColourCallback report) {
+  return [w, report = std::move(report)](Color c) {
+    if (!w.Alive()) return;
+    w.target->SetColor(c);
+    if (report) report(c);
+  };
+}
+
+CoroutineUtils::ColourCallback WriteAlpha(const TargetWriter<Engine::Graphic>& w, CoroutineUtils::FloatCallback report) {
+  return [w, report = std::move(report)](Color c) {
+    if (!w.Alive()) return;
+    w.target->SetColor(c);
+    if (report) report(c.a);
+  };
+}
+
+CoroutineUtils::FloatCallback WriteGroupAlpha(const TargetWriter<Engine::CanvasGroup>& w, CoroutineUtils::FloatCallback report) {
+  return [w, report = std::move(report)](float a) {
+    if (!w.Alive()) return;
+    w.target->SetAlpha(a);
+    if (report) report(a);
+  };
+}
 
 }  // namespace
 
@@ -298,6 +344,49 @@ Routine CoroutineUtils::LerpAlpha(Color color, float startAlpha, float endAlpha,
                                   Curve curve, Callback finishedCallback, bool clamp, bool unscaledTime) {
   return LerpColour({color.r, color.g, color.b, startAlpha}, {color.r, color.g, color.b, endAlpha}, duration,
                     std::move(valueChangedCallback), curve, std::move(finishedCallback), clamp, unscaledTime);
+}
+
+// ---- UI graphics and canvas groups ----
+
+Routine CoroutineUtils::LerpGraphicColour(Engine::Graphic* graphic, Color startColour, Color endColour, float duration, Type type,
+                                          ColourCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  TargetWriter<Engine::Graphic> w(graphic);
+  co_await LerpColourInternal(startColour, endColour, duration, WriteColour(w, std::move(onValueChanged)), TQEase::GetEase(type),
+                              w.Finished(std::move(finishedCallback)), clamp, unscaledTime);
+}
+Routine CoroutineUtils::LerpGraphicColour(Engine::Graphic* graphic, Color startColour, Color endColour, float duration, Curve curve,
+                                          ColourCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  TargetWriter<Engine::Graphic> w(graphic);
+  co_await LerpColourInternal(startColour, endColour, duration, WriteColour(w, std::move(onValueChanged)), TQEase::GetEase(curve),
+                              w.Finished(std::move(finishedCallback)), clamp, unscaledTime);
+}
+
+Routine CoroutineUtils::LerpAlpha(Engine::Graphic* graphic, float startAlpha, float endAlpha, float duration, Type type,
+                                  FloatCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  TargetWriter<Engine::Graphic> w(graphic);
+  Color now = graphic ? graphic->color() : Color::white();
+  return LerpAlpha(now, startAlpha, endAlpha, duration, WriteAlpha(w, std::move(onValueChanged)), type,
+                   w.Finished(std::move(finishedCallback)), clamp, unscaledTime);
+}
+Routine CoroutineUtils::LerpAlpha(Engine::Graphic* graphic, float startAlpha, float endAlpha, float duration, Curve curve,
+                                  FloatCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  TargetWriter<Engine::Graphic> w(graphic);
+  Color now = graphic ? graphic->color() : Color::white();
+  return LerpAlpha(now, startAlpha, endAlpha, duration, WriteAlpha(w, std::move(onValueChanged)), curve,
+                   w.Finished(std::move(finishedCallback)), clamp, unscaledTime);
+}
+
+Routine CoroutineUtils::LerpAlpha(Engine::CanvasGroup* canvasGroup, float startAlpha, float endAlpha, float duration, Type type,
+                                  FloatCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  TargetWriter<Engine::CanvasGroup> w(canvasGroup);
+  return LerpFloatInternal(startAlpha, endAlpha, duration, WriteGroupAlpha(w, std::move(onValueChanged)),
+                           w.Finished(std::move(finishedCallback)), TQEase::GetEase(type), clamp, unscaledTime);
+}
+Routine CoroutineUtils::LerpAlpha(Engine::CanvasGroup* canvasGroup, float startAlpha, float endAlpha, float duration, Curve curve,
+                                  FloatCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  TargetWriter<Engine::CanvasGroup> w(canvasGroup);
+  return LerpFloatInternal(startAlpha, endAlpha, duration, WriteGroupAlpha(w, std::move(onValueChanged)),
+                           w.Finished(std::move(finishedCallback)), TQEase::GetEase(curve), clamp, unscaledTime);
 }
 
 }  // namespace TQGameplay

@@ -15,6 +15,11 @@
 #include "engine/object/transform.h"
 #include "motion/TQEase.h"
 
+namespace Engine {
+class CanvasGroup;
+class Graphic;
+}  // namespace Engine
+
 namespace TQGameplay {
 
 class CoroutineUtils {
@@ -97,6 +102,28 @@ class CoroutineUtils {
   static Engine::Routine LerpAlpha(Engine::Color color, float startAlpha, float endAlpha, float duration,
                                    ColourCallback valueChangedCallback, Curve curve, Callback finishedCallback = {},
                                    bool clamp = true, bool unscaledTime = false);
+
+  // ---- colour and alpha of UI graphics and canvas groups ----
+  // Each step writes the colour (or alpha) to the target, then reports it.
+  static Engine::Routine LerpGraphicColour(Engine::Graphic* graphic, Engine::Color startColour, Engine::Color endColour,
+                                           float duration, Type type = Type::LINEAR, ColourCallback onValueChanged = {},
+                                           Callback finishedCallback = {}, bool clamp = true, bool unscaledTime = false);
+  static Engine::Routine LerpGraphicColour(Engine::Graphic* graphic, Engine::Color startColour, Engine::Color endColour,
+                                           float duration, Curve curve, ColourCallback onValueChanged = {},
+                                           Callback finishedCallback = {}, bool clamp = true, bool unscaledTime = false);
+  /// Fades the graphic's alpha; its r, g, b stay as they were when this was called.
+  static Engine::Routine LerpAlpha(Engine::Graphic* graphic, float startAlpha, float endAlpha, float duration,
+                                   Type type = Type::LINEAR, FloatCallback onValueChanged = {}, Callback finishedCallback = {},
+                                   bool clamp = true, bool unscaledTime = false);
+  static Engine::Routine LerpAlpha(Engine::Graphic* graphic, float startAlpha, float endAlpha, float duration, Curve curve,
+                                   FloatCallback onValueChanged = {}, Callback finishedCallback = {}, bool clamp = true,
+                                   bool unscaledTime = false);
+  static Engine::Routine LerpAlpha(Engine::CanvasGroup* canvasGroup, float startAlpha, float endAlpha, float duration,
+                                   Type type = Type::LINEAR, FloatCallback onValueChanged = {}, Callback finishedCallback = {},
+                                   bool clamp = true, bool unscaledTime = false);
+  static Engine::Routine LerpAlpha(Engine::CanvasGroup* canvasGroup, float startAlpha, float endAlpha, float duration, Curve curve,
+                                   FloatCallback onValueChanged = {}, Callback finishedCallback = {}, bool clamp = true,
+                                   bool unscaledTime = false);
 
   // ---- shared cores ----
   static Engine::Routine MoveToInternal(bool isLocal, Engine::Transform* transform, Engine::Vector3 origin, Engine::Vector3 target,

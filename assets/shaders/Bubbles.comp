@@ -2,14 +2,20 @@
 //
 // Life: a waiting bubble (state 0) starts once spawnClock * _SpawnRate * 50 reaches its
 // spawnDelay, at a seed point of the emitter with fresh random numbers; a live bubble
-// (state 1) falls under _Gravity and dies after _MaxParticleDuration seconds.
+// (state 1) falls under _Gravity and dies at an age between half and all of
+// _MaxParticleDuration (set by randomValue3), so that lives fall out of step and the
+// stream pours evenly.
 // Colliders: slots below _ColliderCount of type sphere or rounded box push bubbles out and
-// reflect them, in slot order. A sphere is tested as a rounded box with no extent. Each
-// reflection adds one to the slot's counter, for at most four collisions of one bubble in
-// one step. _ColliderBounds holds per slot a reach sphere (centre, squared radius): a slot is
-// tested only when the bubble, as it entered the loop, lies inside. The CPU bins the reach
-// spheres into a grid (_GridOrigin, _GridInverseCell, _GridDims with w = 1 when in use,
-// _GridCells, _GridEntries), and a bubble walks the slots of its cell only, in slot order.
+// reflect them, in slot order. A reflection keeps _TangentVelocityComponent of the
+// tangential velocity, loses _ReflectionSpeedDecrease of the normal speed but leaves with at
+// least _ReflectionMinimumSpeed / 100, gets a random spread of _ReflectSpread times that
+// speed, and is limited to _MaxBubbleSpeed. _TestValue scales the bubbles' collision radius.
+// A sphere is tested as a rounded box with no extent. Each reflection adds one to the slot's
+// counter, for at most four collisions of one bubble in one step. _ColliderBounds holds per
+// slot a reach sphere (centre, squared radius): a slot is tested only when the bubble, as it
+// entered the loop, lies inside. The CPU bins the reach spheres into a grid (_GridOrigin,
+// _GridInverseCell, _GridDims with w = 1 when in use, _GridCells, _GridEntries), and a bubble
+// walks the slots of its cell only, in slot order.
 //
 // Records are read and written four words at a time: on CPU rasterizers every storage
 // access is a loop over the lanes, so fewer, wider accesses are what keep a step cheap. They
@@ -21,9 +27,6 @@
 // Everything a thread computes depends only on its own record and the parameters, so the
 // results do not depend on how threads are scheduled (the native twin relies on that).
 #pragma entry CSMain
-#ifdef GL_EXT_shader_group_vote
-#extension GL_EXT_shader_group_vote : enable
-#endif
 #ifdef TEXEL_READS
 #extension GL_OES_texture_buffer : require
 #endif
@@ -38,7 +41,6 @@ precision highp int;
 #define SPAWN_RATE_PER_SECOND 50.0
 // "_ReflectionMinimumSpeed" is in hundredths of a unit per second.
 #define MINIMUM_SPEED_UNIT 0.01
-#define GOLDEN 2654435769u
 
 #ifdef KERNEL_CSMain
 layout(local_size_x = 64, local_size_y = 1, local_size_z = 1) in;
@@ -136,7 +138,7 @@ void main() {
 
   if (state == STATE_ALIVE) {
     times.w += dt;
-    if (times.w >= _MaxParticleDuration) {
+    if (times.w >= _MaxParticleDuration * (0.5 + 0.5 * random.w)) {
       state = STATE_WAITING;
       times.z = 0.0;
     }

@@ -1,9 +1,15 @@
 #include "engine/render/render_scene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <unordered_map>
 
+#include "engine/gpu/primitives.h"
 #include "engine/object/world.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture_cache.h"
 
 namespace Engine {
 
@@ -13,6 +19,49 @@ std::map<int, RenderScene::Provider>& Providers() {
   return p;
 }
 int g_nextKey = 1;
+
+// Sprites share one quad; each renderer has its own material (texture, part, tint).
+struct SpriteDraws {
+  std::shared_ptr<Mesh> quad;
+  std::shared_ptr<Shader> shader;
+  std::unordered_map<int32_t, std::unique_ptr<Material>> materials;
+};
+SpriteDraws& Sprites() {
+  static SpriteDraws s;
+  return s;
+}
+
+void CollectSprites(DrawList& out) {
+  SpriteDraws& sd = Sprites();
+  auto renderers = World::Get().FindObjectsOfType<SpriteRenderer>();
+  if (renderers.empty()) return;
+  if (!sd.quad) sd.quad = Primitives::CreateQuad();
+  if (!sd.shader) sd.shader = Shader::Find("Millrace/Sprite");
+  if (!sd.shader) return;
+  // Draw back to front by sorting order, then by distance along z.
+  std::stable_sort(renderers.begin(), renderers.end(), [](SpriteRenderer* a, SpriteRenderer* b) {
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    return a->transform()->position().z > b->transform()->position().z;
+  });
+  for (SpriteRenderer* r : renderers) {
+    if (!r->isActiveAndEnabled() || !r->sprite) continue;
+    auto tex = TextureCache::Get(r->sprite->texture);
+    if (!tex) continue;
+    auto& mat = sd.materials[r->GetInstanceID()];
+    if (!mat) mat = std::make_unique<Material>(sd.shader, "Sprite");
+    const Sprite& sp = *r->sprite;
+    float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
+    Rect px = sp.rect.width > 0 ? sp.rect : Rect(0, 0, tw, th);
+    mat->SetTexture("_MainTex", tex);
+    mat->SetColor("_Color", r->color);
+    mat->SetVector("_UVRect", {px.x / tw, px.y / th, px.width / tw, px.height / th});
+    float ppu = sp.pixelsPerUnit > 0 ? sp.pixelsPerUnit : 100.0f;
+    Vector3 size{px.width / ppu * (r->flipX ? -1.0f : 1.0f), px.height / ppu * (r->flipY ? -1.0f : 1.0f), 1.0f};
+    Vector3 pivot{(0.5f - sp.pivot.x) * std::fabs(size.x), (0.5f - sp.pivot.y) * std::fabs(size.y), 0.0f};
+    Matrix4x4 m = r->transform()->localToWorldMatrix() * Matrix4x4::Translate(pivot) * Matrix4x4::Scale(size);
+    out.AddMesh(*sd.quad, 0, m, *mat, r->gameObject()->layer());
+  }
+}
 }  // namespace
 
 void RenderScene::Collect(DrawList& out) {
@@ -28,6 +77,7 @@ void RenderScene::Collect(DrawList& out) {
       out.AddMesh(*filter->mesh, i, m, *r->sharedMaterials[mi], r->gameObject()->layer());
     }
   }
+  CollectSprites(out);
   for (auto& [k, p] : Providers()) p(out);
 }
 

@@ -5,6 +5,7 @@
 #include "game/board/ColliderList.h"
 #include "game/board/DragMills.h"
 #include "game/board/GameManager.h"
+#include "game/board/GameScreens.h"
 #include "game/board/GridManager.h"
 #include "game/board/HitCollider.h"
 #include "game/board/LevelManager.h"
@@ -31,4 +32,8 @@ void RegisterBoardTypes(Engine::TypeRegistry& r) {
   r.Component<ColliderList>("ColliderList");
   r.Component<GameManager>("GameManager");
   r.Component<LevelManager>("LevelManager");
+  r.Component<StartScreen>("StartScreen");
+  r.Component<GameScreen>("GameScreen");
+  r.Component<GameOverScreen>("GameOverScreen");
+  r.Component<LevelSelectScreen>("LevelSelectScreen");
 }

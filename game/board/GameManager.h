@@ -1,19 +1,46 @@
 #pragma once
-// The session controller. Here: the probe rotation of the water-mill board (one target's turn
-// per frame) and the board reference.
+// The session controller: it sets the session up (screens, starting balance, the two
+// upgrades, the current stage), carries a play session through its screens, and keeps the
+// probe rotation of the water-mill board (one target's turn per frame) and the board reference.
 
+#include <memory>
 #include <vector>
 
 #include "core/MonoSingleton.h"
+#include "engine/object/type_registry.h"
 #include "game/board/HitInterface.h"
 
+namespace Engine {
+class Canvas;
+}
+namespace TQGameplay {
+class UpgradeData;
+}
 class GridManager;
 class HitPoint;
+class DirtyObjectRig;
 
 class GameManager : public TQCore::Utils::MonoSingleton<GameManager> {
  public:
-  void Init() override {}
+  Engine::Ref<Engine::Canvas> m_canvas;
+  std::shared_ptr<TQGameplay::UpgradeData> m_flow;
+  std::shared_ptr<TQGameplay::UpgradeData> m_wheel;
+
+  void Init() override;
+  void Start() override;
   void Update() override;
+
+  void StartGame();
+  void GameOver();
+  void StageComplete();
+  void Restart();
+  void OnStageLoaded() {}
+  void OnStageUnloaded();
+  void AssignActiveScene(int activeLevelIndex);
+  void RegisterDirtyObject(DirtyObjectRig* rig) { m_dirtyObjectRig = rig; }
+  DirtyObjectRig* GetDirtyObjectRig() const { return m_dirtyObjectRig; }
+
+  static void Reflect(Engine::TypeBuilder<GameManager>& t);
 
   void AddHitPoint(HitInterface* target);
   /// Removes the first occurrence.
@@ -28,4 +55,6 @@ class GameManager : public TQCore::Utils::MonoSingleton<GameManager> {
   std::vector<HitInterface*> m_allPoint;
   int m_index = 0;
   Engine::Ref<Engine::Behaviour> m_gridManager;
+  // The cleaning kit's rig is not part of this game; it registers itself where it is used.
+  DirtyObjectRig* m_dirtyObjectRig = nullptr;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/base/log.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 using namespace Engine;
@@ -196,6 +197,28 @@ TEST_F(EventSystemTest, DraggingPastTheThresholdCancelsTheClick) {
   Release(Centre({30, 0}));
   EXPECT_EQ(rec->log, (std::vector<std::string>{"enter", "down -1", "begin", "drag", "up -1", "end"}))
       << "the drag ends the press without a click";
+}
+
+TEST_F(EventSystemTest, AClickHandlerMayDestroyItsButtonAtOnce) {
+  Button* b = MakeButton("b", canvas->transform(), {0, 0}, {100, 100});
+  GameObject* go = b->gameObject();
+  int clicks = 0;
+  b->onClick().AddListener([&] {
+    ++clicks;
+    DestroyImmediate(go);
+  });
+  Click(Centre());
+  EXPECT_EQ(clicks, 1);
+  Click(Centre());
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(EventSystemTest, ACanvasWithoutARectangleSaysSo) {
+  std::string log;
+  Log::SetCapture(&log);
+  GameObject::Create("plain")->AddComponent<Canvas>();
+  Log::SetCapture(nullptr);
+  EXPECT_NE(log.find("'plain' has no RectTransform"), std::string::npos) << log;
 }
 
 TEST_F(EventSystemTest, AHandlerThatDestroysItsObjectMidPressIsSkippedSafely) {

@@ -69,6 +69,23 @@ TEST_F(LayoutImageTest, VerticalGroupAlignsFixedSizeChildren) {
   EXPECT_NEAR(rb.width, 60, 1e-3) << "sizes are left alone without the control flags";
 }
 
+TEST_F(LayoutImageTest, AContentSizeFitterGrowsAPanelToItsRows) {
+  RectTransform* panel = MakeRect("panel", canvas->transform(), {0, 0}, {300, 50});
+  auto* group = panel->gameObject()->AddComponent<VerticalLayoutGroup>();
+  group->SetPadding({0, 0, 10, 10});
+  group->SetChildForceExpand(true, false);
+  panel->gameObject()->AddComponent<ContentSizeFitter>()->SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
+  for (int i = 0; i < 3; ++i) MakeRect("row", panel, {}, {})->gameObject()->AddComponent<LayoutElement>()->SetPreferredHeight(40);
+  Canvas::ForceUpdateCanvases();
+  EXPECT_NEAR(WorldRect(panel).height, 10 + 3 * 40 + 10, 1e-3);
+  EXPECT_NEAR(WorldRect(panel).center().y, 480, 1e-3) << "grown about its pivot";
+  panel->GetChild(1)->gameObject()->SetActive(false);
+  Canvas::ForceUpdateCanvases();
+  EXPECT_NEAR(WorldRect(panel).height, 10 + 2 * 40 + 10, 1e-3) << "and shrunk when a row goes";
+  Rect last = WorldRect(dynamic_cast<RectTransform*>(panel->GetChild(2)));
+  EXPECT_NEAR(last.yMin(), WorldRect(panel).yMin() + 10, 1e-3) << "the rows were placed in the fitted panel";
+}
+
 TEST_F(LayoutImageTest, SlicedImageKeepsItsBordersAndStretchesTheMiddle) {
   auto sprite = std::make_shared<Sprite>();
   sprite->rect = {0, 0, 30, 30};

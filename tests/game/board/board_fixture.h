@@ -11,6 +11,10 @@
 #include "engine/physics_components/physics_components.h"
 #include "engine/render/camera.h"
 #include "engine/rig/rig.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_types.h"
+#include "ui/UserInterfaceTypes.h"
 #include "game/board/BoardTypes.h"
 #include "game/board/GameManager.h"
 #include "game/board/GridManager.h"
@@ -49,6 +53,15 @@ class BoardFixture : public CoreFixture {
     config->boardlayer.value = (1 << Layers::MILLS_INDEX) | (1 << Layers::DEFAULT_INDEX);
     config->hitDistance = 0.3f;
     ConfigParams::SetInstance(config);
+
+    Engine::RegisterUiTypes(r);
+    TQUserInterface::RegisterUserInterfaceTypes(r);
+    Engine::GameObject* canvas = Engine::GameObject::CreateWith<Engine::RectTransform>("Canvas");
+    canvas->AddComponent<Engine::Canvas>();
+    Engine::GameObject* gm = Engine::GameObject::Create("GameManager");
+    gm->SetActive(false);
+    gm->AddComponent<GameManager>()->m_canvas = Engine::Ref<Engine::Canvas>(canvas->GetComponent<Engine::Canvas>());
+    gm->SetActive(true);
 
     Engine::GameObject* camObj = Engine::GameObject::Create("Main Camera");
     camObj->SetTag("MainCamera");

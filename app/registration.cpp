@@ -1,0 +1,40 @@
+#include "app/registration.h"
+
+#include "audio/AudioTypes.h"
+#include "core/CoreTypes.h"
+#include "core/startup/Bootstrap.h"
+#include "economy/EconomyTypes.h"
+#include "engine/anim_components/animator.h"
+#include "engine/object/sprite.h"
+#include "engine/physics_components/physics_components.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/rig/rig.h"
+#include "engine/ui/ui_types.h"
+#include "game/board/BoardTypes.h"
+#include "levels/LevelTypes.h"
+#include "motion/AnimatorHelper.h"
+#include "ui/UserInterfaceTypes.h"
+
+namespace Millrace {
+
+void RegisterAllTypes() {
+  Engine::TypeRegistry& r = Engine::TypeRegistry::Get();
+  Engine::RegisterEngineObjectTypes(r);
+  Engine::RegisterPhysicsTypes(r);
+  Engine::RegisterRigTypes(r);
+  Engine::RegisterAnimTypes(r);
+  Engine::RegisterUiTypes(r);
+  r.Component<Engine::Camera>("Camera");
+  r.Component<Engine::SpriteRenderer>("SpriteRenderer");
+  TQCore::RegisterCoreTypes(r);
+  TQCore::RegisterStartupTypes(r);
+  r.Component<AnimatorHelper>("AnimatorHelper");
+  RegisterEconomyTypes(r);
+  RegisterLevelTypes(r);
+  RegisterAudioTypes(r);
+  TQUserInterface::RegisterUserInterfaceTypes(r);
+  RegisterBoardTypes(r);
+}
+
+}  // namespace Millrace

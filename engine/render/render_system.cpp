@@ -1,0 +1,74 @@
+#include "engine/render/render_system.h"
+
+#include "engine/base/log.h"
+#include "engine/gpu/context.h"
+#include "engine/gpu/graphics.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_scene.h"
+#include "engine/ui/ui_system.h"
+
+namespace Engine {
+
+RenderSystem& RenderSystem::Get() {
+  static RenderSystem s;
+  return s;
+}
+
+void RenderSystem::Install() { Application::Get().AddSystem(&Get()); }
+
+void RenderSystem::DrawCameras(RenderTexture* target, int width, int height) {
+  Graphics::SetRenderTarget(target);
+  Graphics::SetViewport(0, 0, width, height);
+  Graphics::Clear(true, true, Color::black());
+  DrawList list;
+  RenderScene::Collect(list);
+  for (Camera* cam : Camera::allCameras()) {
+    cam->SetTargetSize(width, height);
+    Rect r = cam->rect;
+    Graphics::SetViewport(static_cast<int>(r.x * static_cast<float>(width)), static_cast<int>(r.y * static_cast<float>(height)),
+                          cam->pixelWidth(), cam->pixelHeight());
+    Graphics::Clear(true, true, cam->backgroundColor);
+    CameraView view = CameraView::Perspective(cam->transform()->position(), cam->transform()->rotation(), cam->fieldOfView,
+                                              cam->aspect(), cam->nearClipPlane, cam->farClipPlane);
+    Graphics::Render(list, view, cam->cullingMask.value);
+  }
+  Graphics::SetViewport(0, 0, width, height);
+}
+
+void RenderSystem::Render() {
+  GpuContext* ctx = GpuContext::Current();
+  if (!ctx || ctx->Kind() != GpuContextKind::Window) return;
+  Vector2Int size = ctx->DrawableSize();
+  if (size.x <= 0 || size.y <= 0) return;
+  DrawCameras(nullptr, size.x, size.y);
+}
+
+std::unique_ptr<Texture2D> RenderSystem::Capture(int width, int height) {
+  if (!GpuContext::Current()) throw std::runtime_error("a picture needs a GPU context");
+  RenderTextureDescriptor d;
+  d.width = width;
+  d.height = height;
+  d.name = "Capture";
+  RenderTexture rt(d);
+  DrawCameras(&rt, width, height);
+  UiSystem::Get().Draw(&rt);
+  auto image = std::make_unique<Texture2D>(width, height, FilterMode::Point);
+  Graphics::SetRenderTarget(&rt);
+  image->ReadPixels(0, 0, width, height, 0, 0);
+  Graphics::SetRenderTarget(nullptr);
+  return image;
+}
+
+bool RenderSystem::SavePNG(const std::filesystem::path& file, int width, int height) {
+  try {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    Capture(width, height)->SavePNG(file);
+    return true;
+  } catch (const std::exception& e) {
+    Log::Error("picture ", file.string(), ": ", e.what());
+    return false;
+  }
+}
+
+}  // namespace Engine

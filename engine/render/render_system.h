@@ -1,0 +1,29 @@
+#pragma once
+// Draws the cameras, in depth order, then the UI: into the window each frame when there is
+// one; headless, only when a picture is asked for.
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/gpu/texture.h"
+#include "engine/loop/application.h"
+
+namespace Engine {
+
+class RenderSystem : public EngineSystem {
+ public:
+  static RenderSystem& Get();
+  /// Adds the pass to the frame loop (before the UI pass); safe to call again.
+  static void Install();
+  void Render() override;
+  /// The cameras and the UI drawn at `width` x `height` into an image (needs a GPU context).
+  std::unique_ptr<Texture2D> Capture(int width, int height);
+  /// Capture written as PNG; false (and a log line) when it could not be made.
+  bool SavePNG(const std::filesystem::path& file, int width, int height);
+
+ private:
+  RenderSystem() = default;
+  void DrawCameras(RenderTexture* target, int width, int height);
+};
+
+}  // namespace Engine

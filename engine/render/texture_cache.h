@@ -1,0 +1,18 @@
+#pragma once
+// Images below assets/ as GPU textures, loaded once (PNG and the other formats stb reads).
+
+#include <memory>
+#include <string>
+
+#include "engine/gpu/texture.h"
+
+namespace Engine {
+
+class TextureCache {
+ public:
+  /// Null (and one log line) when the file is missing or unreadable; "" gives a white pixel.
+  static std::shared_ptr<Texture2D> Get(const std::string& assetPath);
+  static void Clear();
+};
+
+}  // namespace Engine

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "tests/ui/ui_test_fixture.h"
+#include "ui/PopUpSettings.h"
+
+using namespace Engine;
+using TQCore::UI::PopUpBase;
+using TQCore::UI::UIAnimator;
+using TQUserInterface::PopUpSettings;
+
+namespace {
+
+class SettingsTest : public MillraceTest::UiGameFixture {
+ protected:
+  GameObject* popup = nullptr;
+  /// Opens the pop-up the way the game does: a settings button pressed on a screen.
+  PopUpSettings* Open() {
+    GameObject* button = Build(R"({"type": "Prefab", "root": {"name": "SettingsButton", "id": "b",
+        "transform": {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [150, 150]},
+        "components": [{"type": "Image"}, {"type": "SettingsButton"},
+                       {"type": "Button", "onClick": [{"target": {"ref": "b"}, "method": "OnPress"}]}]}})",
+                               safeCanvas->transform());
+    Click(button);
+    auto* s = FindObjectOfType<PopUpSettings>();
+    popup = s ? s->gameObject() : nullptr;
+    return s;
+  }
+  UIAnimator* Slider(const std::string& path) { return Child(popup, "Panel/Body/" + path)->GetComponent<UIAnimator>(); }
+  float KnobX(const std::string& path) { return Child(popup, "Panel/Body/" + path + "/Knob")->transform()->localPosition().x; }
+};
+
+TEST_F(SettingsTest, OpeningShowsTheSwitchesAsTheyAreWithoutSliding) {
+  audio.sfx = false;
+  PopUpSettings* s = Open();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(PopUpBase::NumPopupsActive(), 1);
+  Step();
+  EXPECT_EQ(Slider("SoundRow/SoundSlider")->GetCurrentAnim(), "Off");
+  EXPECT_NEAR(KnobX("SoundRow/SoundSlider"), -50, 1e-3) << "the pose at once, no slide";
+  EXPECT_EQ(Slider("HapticsRow/HapticSlider")->GetCurrentAnim(), "On");
+  EXPECT_NEAR(KnobX("HapticsRow/HapticSlider"), 50, 1e-3);
+  EXPECT_FALSE(Child(popup, "Panel/Body/FeedbackButton")->activeSelf());
+  EXPECT_FALSE(Child(popup, "Panel/Body/PrivacyButton")->activeSelf());
+  ASSERT_EQ(audio.played.size(), 1u);
+  EXPECT_EQ(audio.played[0].clip, "ButtonPositive");
+  EXPECT_EQ(audio.played[0].channel, 2);
+  EXPECT_TRUE(audio.played[0].force);
+}
+
+TEST_F(SettingsTest, PressingTheSoundSliderSlidesItOnWithThePositiveSound) {
+  audio.sfx = false;
+  Open();
+  Simulate(0.5);  // the intro
+  audio.played.clear();
+  Click(Child(popup, "Panel/Body/SoundRow/SoundSlider"));
+  EXPECT_TRUE(audio.sfx);
+  EXPECT_TRUE(audio.music) << "music is not touched";
+  Step(2);  // input is handled after the frame's updates: the animator starts the slide next frame
+  EXPECT_EQ(Slider("SoundRow/SoundSlider")->GetCurrentAnim(), "SlideOn");
+  EXPECT_EQ(audio.Clips(), std::vector<std::string>{"ButtonPositive"});
+  float mid = KnobX("SoundRow/SoundSlider");
+  EXPECT_GT(mid, -50);
+  EXPECT_LT(mid, 50) << "sliding";
+  Simulate(0.5);
+  EXPECT_EQ(Slider("SoundRow/SoundSlider")->GetCurrentAnim(), "On") << "the slide ends in the On pose";
+  EXPECT_NEAR(KnobX("SoundRow/SoundSlider"), 50, 1e-3);
+
+  Click(Child(popup, "Panel/Body/SoundRow/SoundSlider"));
+  EXPECT_FALSE(audio.sfx);
+  EXPECT_EQ(audio.Clips(), (std::vector<std::string>{"ButtonPositive", "ButtonNegative"}));
+}
+
+TEST_F(SettingsTest, PressingTheHapticsSliderTwiceComesBackAndSavesTwice) {
+  Open();
+  Simulate(0.5);
+  Click(Child(popup, "Panel/Body/HapticsRow/HapticSlider"));
+  EXPECT_FALSE(haptics.enabled);
+  Simulate(0.5);
+  EXPECT_EQ(Slider("HapticsRow/HapticSlider")->GetCurrentAnim(), "Off");
+  Click(Child(popup, "Panel/Body/HapticsRow/HapticSlider"));
+  Simulate(0.5);
+  EXPECT_TRUE(haptics.enabled);
+  EXPECT_EQ(haptics.sets, 2);
+  EXPECT_EQ(Slider("HapticsRow/HapticSlider")->GetCurrentAnim(), "On");
+  EXPECT_NEAR(KnobX("HapticsRow/HapticSlider"), 50, 1e-3);
+}
+
+TEST_F(SettingsTest, WithoutHapticsTheRowIsHiddenAndItsSliderLeftAlone) {
+  haptics.supported = false;
+  Open();
+  Step();
+  EXPECT_FALSE(Child(popup, "Panel/Body/HapticsRow")->activeSelf());
+  EXPECT_EQ(Slider("HapticsRow/HapticSlider")->GetCurrentAnim(), "");
+}
+
+TEST_F(SettingsTest, TheCloseButtonAndTheBackKeyCloseIt) {
+  Open();
+  Simulate(0.5);
+  audio.played.clear();
+  Ref<GameObject> ref(popup);
+  Click(Child(popup, "Panel/Header/CloseButton"));
+  ASSERT_EQ(audio.played.size(), 2u);
+  EXPECT_EQ(audio.played[0].clip, "ButtonNegative");
+  EXPECT_FALSE(audio.played[0].force) << "the pop-up's own close sound";
+  EXPECT_EQ(audio.played[1].clip, "ButtonNegative");
+  EXPECT_TRUE(audio.played[1].force) << "then once more, forced";
+  Simulate(0.5);
+  EXPECT_FALSE(ref) << "gone after its Outro";
+
+  Open();
+  Simulate(0.5);
+  Ref<GameObject> again(popup);
+  BackKey();
+  Simulate(0.5);
+  EXPECT_FALSE(again);
+  EXPECT_EQ(PopUpBase::NumPopupsActive(), 0);
+}
+
+}  // namespace

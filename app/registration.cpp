@@ -7,13 +7,15 @@
 #include "engine/anim_components/animator.h"
 #include "engine/object/sprite.h"
 #include "engine/physics_components/physics_components.h"
-#include "engine/render/camera.h"
-#include "engine/render/sprite_renderer.h"
+#include "engine/render/render_types.h"
 #include "engine/rig/rig.h"
 #include "engine/ui/ui_types.h"
 #include "game/board/BoardTypes.h"
+#include "game/board/Bubbles.h"
+#include "game/board/GraphicsRaycast.h"
 #include "levels/LevelTypes.h"
 #include "motion/AnimatorHelper.h"
+#include "ui/ScreenManager.h"
 #include "ui/UserInterfaceTypes.h"
 
 namespace Millrace {
@@ -25,8 +27,7 @@ void RegisterAllTypes() {
   Engine::RegisterRigTypes(r);
   Engine::RegisterAnimTypes(r);
   Engine::RegisterUiTypes(r);
-  r.Component<Engine::Camera>("Camera");
-  r.Component<Engine::SpriteRenderer>("SpriteRenderer");
+  Engine::RegisterRenderTypes(r);
   TQCore::RegisterCoreTypes(r);
   TQCore::RegisterStartupTypes(r);
   r.Component<AnimatorHelper>("AnimatorHelper");
@@ -34,7 +35,10 @@ void RegisterAllTypes() {
   RegisterLevelTypes(r);
   RegisterAudioTypes(r);
   TQUserInterface::RegisterUserInterfaceTypes(r);
+  r.Component<TQUserInterface::ScreenManager>("ScreenManager");
   RegisterBoardTypes(r);
+  RegisterStreamTypes(r);
+  r.Component<GraphicsRaycastTest>("GraphicsRaycastTest");
 }
 
 }  // namespace Millrace

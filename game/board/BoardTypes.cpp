@@ -1,5 +1,6 @@
 #include "game/board/BoardTypes.h"
 
+#include "engine/ui/ui_event.h"
 #include "game/board/Ballon.h"
 #include "game/board/CameraShake.h"
 #include "game/board/ColliderList.h"
@@ -10,6 +11,7 @@
 #include "game/board/HitCollider.h"
 #include "game/board/LevelManager.h"
 #include "game/board/Mills.h"
+#include "game/board/WheelModel.h"
 #include "game/board/MillsManger.h"
 
 /// Marks nothing and does nothing.
@@ -31,8 +33,11 @@ void RegisterBoardTypes(Engine::TypeRegistry& r) {
   r.Component<MillsManger>("MillsManger");
   r.Component<ColliderList>("ColliderList");
   r.Component<GameManager>("GameManager");
+  r.Component<WheelModel>("WheelModel");
   r.Component<LevelManager>("LevelManager");
   r.Component<StartScreen>("StartScreen");
+  Engine::UiHandlers::Register<StartScreen>("StartGame", &StartScreen::StartGame);
+  Engine::UiHandlers::Register<GameOverScreen>("ResetGame", &GameOverScreen::ResetGame);
   r.Component<GameScreen>("GameScreen");
   r.Component<GameOverScreen>("GameOverScreen");
   r.Component<LevelSelectScreen>("LevelSelectScreen");

@@ -20,3 +20,19 @@ class GraphicsRaycast {
   /// Removes the ray camera's object; the next test makes a new one.
   static void Cleanup();
 };
+
+#include "engine/object/behaviour.h"
+#include "engine/object/type_registry.h"
+
+/// Debug component: a ray test along its forward axis every frame.
+class GraphicsRaycastTest : public Engine::Behaviour {
+ public:
+  float maxDistance = 10.0f;
+  bool hitSomething = false;
+  GraphicsRaycastHit hit;
+
+  void Update() override {
+    hitSomething = GraphicsRaycast::Raycast(transform()->position(), transform()->forward(), hit, maxDistance, -1);
+  }
+  static void Reflect(Engine::TypeBuilder<GraphicsRaycastTest>& t) { t.Field("maxDistance", &GraphicsRaycastTest::maxDistance); }
+};

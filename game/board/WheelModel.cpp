@@ -1,0 +1,71 @@
+#include "game/board/WheelModel.h"
+
+#include <cmath>
+
+#include "engine/gpu/mesh.h"
+#include "engine/object/game_object.h"
+#include "engine/render/mesh_renderer.h"
+
+namespace {
+
+using Engine::Color;
+using Engine::Quaternion;
+using Engine::Vector3;
+
+struct MeshBuilder {
+  std::vector<Vector3> v, n;
+  std::vector<Color> c;
+  std::vector<uint32_t> i;
+
+  // A box of half-extents h, rotated by q about the origin and moved to p.
+  void Box(Vector3 p, Vector3 h, Quaternion q, Color col) {
+    const Vector3 axes[3] = {q * Vector3::right(), q * Vector3::up(), q * Vector3::forward()};
+    const float ext[3] = {h.x, h.y, h.z};
+    for (int a = 0; a < 3; ++a)
+      for (float s : {-1.0f, 1.0f}) {
+        Vector3 normal = axes[a] * s;
+        Vector3 u = axes[(a + 1) % 3] * ext[(a + 1) % 3];
+        Vector3 w = axes[(a + 2) % 3] * ext[(a + 2) % 3];
+        Vector3 centre = p + normal * ext[a];
+        uint32_t base = static_cast<uint32_t>(v.size());
+        for (Vector3 corner : {centre - u - w, centre + u - w, centre + u + w, centre - u + w}) {
+          v.push_back(corner);
+          n.push_back(normal);
+          c.push_back(col);
+        }
+        // Clockwise on screen when seen from outside the face (the GPU layer's front faces).
+        bool flip = Vector3::Dot(Vector3::Cross(u, w), normal) > 0.0f;
+        if (flip) i.insert(i.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+        else i.insert(i.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+      }
+  }
+};
+
+}  // namespace
+
+void WheelModel::Awake() {
+  auto* filter = GetComponent<Engine::MeshFilter>();
+  if (!filter) filter = gameObject()->AddComponent<Engine::MeshFilter>();
+  MeshBuilder b;
+  const int sides = 12;
+  for (int k = 0; k < sides; ++k) {
+    float a = 360.0f * static_cast<float>(k) / static_cast<float>(sides);
+    b.Box({0, 0, 0}, {hubRadius, hubRadius * 0.27f, depth * 0.6f}, Quaternion::Euler(0, 0, a), hubColor);
+  }
+  for (int k = 0; k < bladeCount; ++k) {
+    float a = 360.0f * static_cast<float>(k) / static_cast<float>(std::max(1, bladeCount));
+    Quaternion q = Quaternion::Euler(0, 0, a);
+    Vector3 mid = q * Vector3(hubRadius + bladeLength * 0.5f, 0, 0);
+    b.Box(mid, {bladeLength * 0.5f, bladeWidth * 0.5f, depth * 0.5f}, q, color);
+    // A paddle at the blade's end, across the blade: what the water pushes.
+    Vector3 tip = q * Vector3(hubRadius + bladeLength, 0, 0);
+    b.Box(tip, {bladeWidth * 0.35f, bladeWidth * 1.4f, depth * 0.55f}, q, color * 0.85f + Color(0, 0, 0, 0.15f));
+  }
+  auto mesh = std::make_shared<Engine::Mesh>("Wheel");
+  mesh->SetVertices(std::move(b.v));
+  mesh->SetNormals(std::move(b.n));
+  mesh->SetColors(std::move(b.c));
+  mesh->SetIndices(b.i, Engine::MeshTopology::Triangles);
+  mesh->RecalculateBounds();
+  filter->mesh = mesh;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Builds a wheel's look when it is created: a hub and `bladeCount` blades around it, in the
+// level's colour, as the mesh of the object's MeshFilter.
+
+#include "engine/object/behaviour.h"
+#include "engine/object/type_registry.h"
+
+class WheelModel : public Engine::Behaviour {
+ public:
+  int bladeCount = 6;
+  float hubRadius = 0.25f;
+  float bladeLength = 0.55f;
+  float bladeWidth = 0.14f;
+  float depth = 0.2f;
+  Engine::Color color{0.8f, 0.55f, 0.3f, 1.0f};
+  Engine::Color hubColor{0.35f, 0.25f, 0.18f, 1.0f};
+
+  void Awake() override;
+  static void Reflect(Engine::TypeBuilder<WheelModel>& t) {
+    t.Field("bladeCount", &WheelModel::bladeCount).Field("hubRadius", &WheelModel::hubRadius);
+    t.Field("bladeLength", &WheelModel::bladeLength).Field("bladeWidth", &WheelModel::bladeWidth);
+    t.Field("depth", &WheelModel::depth).Field("color", &WheelModel::color).Field("hubColor", &WheelModel::hubColor);
+  }
+};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "engine/ui/ui_layout.h"
 
@@ -32,6 +33,8 @@ Canvas* Canvas::rootCanvas() const {
 RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
 
 void Canvas::OnEnable() {
+  if (!rectTransform())
+    Log::Error("canvas on '", gameObject()->name(), "' has no RectTransform and is not drawn (create its object with one)");
   auto& r = Registry();
   std::erase_if(r, [](const Ref<Canvas>& c) { return !c; });
   if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(Ref<Canvas>(this));

@@ -122,7 +122,8 @@ void EventSystem::ProcessPointer(int index, const std::vector<DrawUnit>& units) 
   p.position = pos;
   std::vector<RaycastResult> hits = Raycast(units, pos);
   p.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
-  GameObject* over = p.pointerCurrentRaycast.gameObject.get();
+  // Read again at every use: a handler may have destroyed the object under the pointer.
+  auto over = [&p] { return p.pointerCurrentRaycast.gameObject.get(); };
 
   bool pressed = Input::GetMouseButtonDown(index);
   bool released = Input::GetMouseButtonUp(index);
@@ -135,13 +136,13 @@ void EventSystem::ProcessPointer(int index, const std::vector<DrawUnit>& units) 
     p.pointerPressRaycast = p.pointerCurrentRaycast;
     // Pressing anything but the selected element deselects it; a selectable pressed with the
     // left button selects itself in its down handler.
-    if (GetEventHandler<ISelectHandler>(over) != m_selected.get()) SetSelectedGameObject(nullptr);
-    GameObject* downHandler = GetEventHandler<IPointerDownHandler>(over);
-    if (downHandler) Execute<IPointerDownHandler>(downHandler, [&p](IPointerDownHandler& h) { h.OnPointerDown(p); });
-    GameObject* press = downHandler ? downHandler : GetEventHandler<IPointerClickHandler>(over);
+    if (GetEventHandler<ISelectHandler>(over()) != m_selected.get()) SetSelectedGameObject(nullptr);
+    Ref<GameObject> downHandler(GetEventHandler<IPointerDownHandler>(over()));
+    if (downHandler) Execute<IPointerDownHandler>(downHandler.get(), [&p](IPointerDownHandler& h) { h.OnPointerDown(p); });
+    GameObject* press = downHandler ? downHandler.get() : GetEventHandler<IPointerClickHandler>(over());
     p.pointerPress = Ref<GameObject>(press);
-    p.rawPointerPress = Ref<GameObject>(over);
-    p.pointerDrag = Ref<GameObject>(GetEventHandler<IDragHandler>(over));
+    p.rawPointerPress = Ref<GameObject>(over());
+    p.pointerDrag = Ref<GameObject>(GetEventHandler<IDragHandler>(over()));
   }
 
   if (!pressed && Input::GetMouseButton(index) && p.pointerDrag) {
@@ -165,7 +166,7 @@ void EventSystem::ProcessPointer(int index, const std::vector<DrawUnit>& units) 
   if (released) {
     if (GameObject* press = p.pointerPress.get()) {
       Execute<IPointerUpHandler>(press, [&p](IPointerUpHandler& h) { h.OnPointerUp(p); });
-      if (p.eligibleForClick && GetEventHandler<IPointerClickHandler>(over) == press)
+      if (p.eligibleForClick && p.pointerPress && GetEventHandler<IPointerClickHandler>(over()) == press)
         Execute<IPointerClickHandler>(press, [&p](IPointerClickHandler& h) { h.OnPointerClick(p); });
     }
     if (p.dragging && p.pointerDrag) Execute<IEndDragHandler>(p.pointerDrag.get(), [&p](IEndDragHandler& h) { h.OnEndDrag(p); });
@@ -177,7 +178,7 @@ void EventSystem::ProcessPointer(int index, const std::vector<DrawUnit>& units) 
   }
 
   // The left pointer carries hovering.
-  if (index == 0) HandleEnterExit(p, over);
+  if (index == 0) HandleEnterExit(p, over());
 }
 
 }  // namespace Engine

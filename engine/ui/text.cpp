@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/base/log.h"
 #include "engine/ui/canvas.h"
 
 namespace Engine {
@@ -17,7 +18,14 @@ bool SameSettings(const TextSettings& a, const TextSettings& b) {
 
 TextSettings Text::Settings() const {
   TextSettings s;
-  s.font = &font();
+  try {
+    s.font = &font();
+  } catch (const FontError& e) {
+    // Without the font the label stays empty; the reason is told once.
+    static bool told = false;
+    if (!told) Log::Error("UI text: ", e.what());
+    told = true;
+  }
   s.fontSize = m_fontSize;
   Canvas* c = canvas();
   s.scale = c ? c->rootCanvas()->scaleFactor() : 1.0f;
@@ -45,8 +53,9 @@ const TextLayoutResult& Text::Layout() const {
 
 void Text::PopulateMesh(UiMeshBuilder& mesh) {
   const TextLayoutResult& r = Layout();
+  if (!m_cache.settings.font) return;
   GlyphAtlas& atlas = GlyphAtlas::Get();
-  const Font& f = font();
+  const Font& f = *m_cache.settings.font;
   float scale = m_cache.settings.scale;
   Color c = DrawColor();
   for (const PlacedGlyph& g : r.glyphs) {

@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "app/automation.h"
+#include "app/autoplay.h"
+#include "game/board/Bubbles.h"
 #include "app/registration.h"
 #include "app/state_dump.h"
 #include "audio/AudioRuntime.h"
@@ -132,6 +134,12 @@ int Run(const Options& options) {
   audio.fixedFrameRate = options.headless ? options.fixedFps : 0;
   TQAudio::AudioRuntime::Start(audio);
 
+  try {
+    Bubbles::s_computeMode = Stream::ParseComputeMode(options.compute);
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "millrace: --compute: %s\n", e.what());
+    return 2;
+  }
   RegisterAllTypes();
   RenderSystem::Install();
   UiSystem::Install();
@@ -152,6 +160,11 @@ int Run(const Options& options) {
     hooks.dump = [](const std::string& f) { WriteStateDump(f); };
     runner = std::make_unique<AutomationRunner>(std::move(script), hooks, options.frames < 0);
     app.AddSystem(runner.get());
+  }
+  std::unique_ptr<Autoplay> bot;
+  if (options.autoplay) {
+    bot = std::make_unique<Autoplay>();
+    app.AddSystem(bot.get());
   }
   std::unique_ptr<ProgressReporter> progress;
   if (options.headless && !options.quiet) {

@@ -35,8 +35,35 @@ GpuBuffer::~GpuBuffer() { Release(); }
 bool GpuBuffer::IsValid() const { return m_handle != 0 && GpuDetail::IsLive(m_generation); }
 
 void GpuBuffer::Release() {
-  if (m_handle != 0 && GpuDetail::IsLive(m_generation)) glDeleteBuffers(1, &m_handle);
+  if (m_handle != 0 && GpuDetail::IsLive(m_generation)) {
+    for (auto& [format, texture] : m_views) glDeleteTextures(1, &texture);
+    glDeleteBuffers(1, &m_handle);
+  }
+  m_views.clear();
   m_handle = 0;
+}
+
+uint32_t GpuBuffer::TextureView(uint32_t internalFormat) const {
+  if (!IsValid()) throw std::logic_error("GpuBuffer::TextureView: the buffer was released");
+  for (const auto& [format, texture] : m_views)
+    if (format == internalFormat) return texture;
+  GLint maxTexels = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &maxTexels);
+  if (glGetError() != GL_NO_ERROR || maxTexels <= 0) {
+    throw std::runtime_error("GpuBuffer::TextureView: the device has no texture buffers");
+  }
+  if (sizeInBytes() / 16 > static_cast<size_t>(maxTexels)) {
+    throw std::runtime_error("GpuBuffer::TextureView: " + std::to_string(sizeInBytes() / 16) +
+                             " texels exceed the device's " + std::to_string(maxTexels));
+  }
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_BUFFER, texture);
+  glTexBuffer(GL_TEXTURE_BUFFER, internalFormat, m_handle);
+  glBindTexture(GL_TEXTURE_BUFFER, 0);
+  GpuDetail::CheckError("GpuBuffer::TextureView");
+  m_views.emplace_back(internalFormat, texture);
+  return texture;
 }
 
 void GpuBuffer::CheckRange(const char* what, size_t bytes, size_t byteOffset) const {

@@ -7,6 +7,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -90,6 +91,11 @@ class GpuBuffer {
 
   /// The GL buffer name, for engine/gpu internals.
   uint32_t handle() const { return m_handle; }
+  /// A texture over the whole buffer with the given GL internal format (one texel per 16
+  /// bytes for the four-channel 32-bit formats), made on first use; for engine/gpu
+  /// internals. Throws std::runtime_error when the device has no texture buffers or the
+  /// buffer holds more texels than it allows.
+  uint32_t TextureView(uint32_t internalFormat) const;
 
  private:
   void CheckRange(const char* what, size_t bytes, size_t byteOffset) const;
@@ -100,6 +106,7 @@ class GpuBuffer {
   uint32_t m_handle = 0;
   uint64_t m_generation = 0;
   InstanceLayout m_instanceLayout;
+  mutable std::vector<std::pair<uint32_t, uint32_t>> m_views;  // internal format, texture
 };
 
 }  // namespace Engine

@@ -3,7 +3,8 @@
 // declares its kernels with `#pragma entry NAME`; each kernel is its own program, compiled
 // on first use with KERNEL_NAME defined, so one file may hold several. Values are set by
 // name once for all kernels (plain uniforms and members of uniform or storage blocks alike);
-// buffers are bound per kernel, by the block's name or by its first member's name.
+// buffers are bound per kernel, by the block's name or by a member's name, and a buffer set
+// under the name of a samplerBuffer uniform is read through a texture over it.
 
 #include <array>
 #include <memory>

@@ -100,6 +100,15 @@ void GpuContext::Initialise() {
   m_limits.maxVertexAttribs = GetInt(GL_MAX_VERTEX_ATTRIBS);
   m_limits.maxVertexShaderStorageBlocks = GetInt(GL_MAX_VERTEX_SHADER_STORAGE_BLOCKS);
   m_limits.maxTextureSize = GetInt(GL_MAX_TEXTURE_SIZE);
+  bool textureBuffers = major > 3 || (major == 3 && minor >= 2);
+  const int extensions = GetInt(GL_NUM_EXTENSIONS);
+  for (int i = 0; i < extensions && !textureBuffers; ++i) {
+    const auto* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+    const std::string e = name ? name : "";
+    textureBuffers = e == "GL_OES_texture_buffer" || e == "GL_EXT_texture_buffer";
+  }
+  m_limits.textureBuffers = textureBuffers;
+  if (textureBuffers) m_limits.maxTextureBufferSize = GetInt(GL_MAX_TEXTURE_BUFFER_SIZE);
   while (glGetError() != GL_NO_ERROR) {
   }
   if (groupX < 64 || m_limits.maxComputeWorkGroupInvocations < 64 || GetInt(GL_MAX_COMPUTE_SHADER_STORAGE_BLOCKS) < 4) {

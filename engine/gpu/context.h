@@ -34,6 +34,9 @@ struct GpuLimits {
   int maxVertexAttribs = 0;
   int maxVertexShaderStorageBlocks = 0;
   int maxTextureSize = 0;
+  /// Buffers readable as textures (samplerBuffer), and how many texels such a view may hold.
+  bool textureBuffers = false;
+  int maxTextureBufferSize = 0;
 };
 
 /// No usable GPU: the message names what is missing (EGL, OpenGL ES 3.1, compute support).

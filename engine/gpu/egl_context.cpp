@@ -38,7 +38,8 @@ class SurfacelessContext final : public GpuContext {
       eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
       eglDestroyContext(m_display, m_context);
     }
-    if (m_display != EGL_NO_DISPLAY) eglTerminate(m_display);
+    // The display stays initialised for the process: terminating it unloads the driver,
+    // which strands the driver's own allocations, and the next context would load it again.
   }
 
   void Open() {
@@ -55,7 +56,6 @@ class SurfacelessContext final : public GpuContext {
     if (m_display == EGL_NO_DISPLAY) throw GpuUnavailable("EGL: no surfaceless display (" + EglErrorText() + ")");
     EGLint major = 0, minor = 0;
     if (eglInitialize(m_display, &major, &minor) != EGL_TRUE) {
-      m_display = EGL_NO_DISPLAY;
       throw GpuUnavailable("EGL: cannot initialise the surfaceless display (" + EglErrorText() +
                            "); is a Mesa driver (libgl1-mesa-dri) installed?");
     }

@@ -2,7 +2,7 @@
 // Private to engine/gpu: the OpenGL ES headers and the bookkeeping shared by its sources.
 // Nothing outside this folder includes it.
 
-#include <GLES3/gl31.h>
+#include <GLES3/gl32.h>
 #include <GLES2/gl2ext.h>
 
 #include <cstdint>

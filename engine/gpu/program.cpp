@@ -44,7 +44,10 @@ TypeShape Shape(GLenum type) {
     case GL_UNSIGNED_INT_VEC4: return {false, true, 1, 4};
     case GL_SAMPLER_2D:
     case GL_INT_SAMPLER_2D:
-    case GL_UNSIGNED_INT_SAMPLER_2D: {
+    case GL_UNSIGNED_INT_SAMPLER_2D:
+    case GL_SAMPLER_BUFFER:
+    case GL_INT_SAMPLER_BUFFER:
+    case GL_UNSIGNED_INT_SAMPLER_BUFFER: {
       TypeShape s;
       s.sampler = true;
       return s;
@@ -311,18 +314,25 @@ void Program::Reflect() {
   }
 }
 
-bool Program::ReadsUniform(std::string_view name) const {
-  return std::any_of(m_uniforms.begin(), m_uniforms.end(), [&](const Uniform& u) { return u.name == name; });
-}
-
 void Program::SetUniform(const Uniform& u, const ShaderValue& v) {
   TypeShape shape = Shape(u.type);
   if (!shape.known) return;
   if (shape.sampler) {
+    const bool bufferSampler =
+        u.type == GL_SAMPLER_BUFFER || u.type == GL_INT_SAMPLER_BUFFER || u.type == GL_UNSIGNED_INT_SAMPLER_BUFFER;
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.textureUnit));
+    if (bufferSampler) {
+      if (v.kind != ShaderValue::Kind::Buffer || !v.buffer || !v.buffer->IsValid()) {
+        throw ShaderError(m_label + ": '" + u.name + "' reads a buffer but was set as a " + KindName(v.kind));
+      }
+      // Four 32-bit channels of the sampler's kind per texel.
+      const GLenum format = u.type == GL_SAMPLER_BUFFER ? GL_RGBA32F : u.type == GL_INT_SAMPLER_BUFFER ? GL_RGBA32I : GL_RGBA32UI;
+      glBindTexture(GL_TEXTURE_BUFFER, v.buffer->TextureView(format));
+      return;
+    }
     if (v.kind != ShaderValue::Kind::Texture) {
       throw ShaderError(m_label + ": '" + u.name + "' is a texture but was set as a " + KindName(v.kind));
     }
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.textureUnit));
     glBindTexture(GL_TEXTURE_2D, v.texture && v.texture->IsValid() ? v.texture->handle() : 0);
     return;
   }

@@ -40,7 +40,6 @@ class Program {
   const std::string& label() const { return m_label; }
   const std::vector<AttributeInfo>& attributes() const { return m_attributes; }
   std::array<int, 3> localSize() const { return m_localSize; }
-  bool ReadsUniform(std::string_view name) const;
 
   /// Sets every uniform, block member, block and texture from the first of `sources` that
   /// names it; what no source names keeps its last value. Throws ShaderError when a value

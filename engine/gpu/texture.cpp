@@ -46,7 +46,7 @@ void Texture::ApplyFilter() {
 }
 
 Texture2D::Texture2D(int width, int height, FilterMode filter, bool sRGB)
-    : Texture(width, height, filter), m_sRGB(sRGB), m_pixels(static_cast<size_t>(width) * static_cast<size_t>(height)) {
+    : Texture(width, height, filter), m_pixels(static_cast<size_t>(width) * static_cast<size_t>(height)) {
   glBindTexture(GL_TEXTURE_2D, m_handle);
   glTexStorage2D(GL_TEXTURE_2D, 1, sRGB ? GL_SRGB8_ALPHA8 : GL_RGBA8, width, height);
   ApplyFilter();

@@ -72,7 +72,6 @@ class Texture2D : public Texture {
   void SavePNG(const std::filesystem::path& path) const;
 
  private:
-  bool m_sRGB;
   std::vector<Color32> m_pixels;
 };
 

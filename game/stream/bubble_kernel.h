@@ -23,7 +23,6 @@ constexpr int32_t STATE_ALIVE = 1;
 constexpr float SPAWN_RATE_PER_SECOND = 50.0f;
 /// "_ReflectionMinimumSpeed" is in hundredths of a unit per second.
 constexpr float MINIMUM_SPEED_UNIT = 0.01f;
-constexpr uint32_t GOLDEN = 2654435769u;
 
 /// The values the CPU sets on the kernel before a step, by their kernel names.
 struct KernelParameters {
@@ -59,6 +58,32 @@ struct ColliderSlotArrays {
   /// One past the highest slot that holds a collider: the kernel's "_ColliderCount".
   int ActiveCount() const;
 };
+
+/// A world sphere (centre, squared radius) around the collider of a slot, grown by twice
+/// `bubbleRadius`: both kernels test a bubble against the slot only when the bubble, as it
+/// enters the collider loop of a step, lies inside. The second radius covers being pushed
+/// out of one collider into the next within the step.
+Engine::Vector4 ColliderReach(int type, const Engine::Matrix4x4& transform, Engine::Vector4 params, float bubbleRadius);
+
+/// The slots binned by their reach spheres into a grid of at most 16 cells a side, so that
+/// the GPU kernel visits only the slots of a bubble's cell, in slot order. Cells pack
+/// (first entry | count << 16); entries pack two slot indices per word.
+struct ColliderGrid {
+  static constexpr int MAX_SIDE = 16;
+  static constexpr int MAX_CELLS = 4096;
+  static constexpr int MAX_ENTRIES = 8192;
+  bool enabled = false;  // false: too many entries, the kernel walks every slot
+  Engine::Vector3 origin;
+  Engine::Vector3 inverseCellSize;
+  int dims[3] = {0, 0, 0};
+  std::vector<uint32_t> cells = std::vector<uint32_t>(MAX_CELLS, 0);
+  std::vector<uint32_t> entries = std::vector<uint32_t>(MAX_ENTRIES / 2, 0);
+};
+/// `reach` holds ColliderReach of slots 0..active-1 (ignored for empty slots).
+void BuildColliderGrid(const ColliderSlotArrays& slots, const std::vector<Engine::Vector4>& reach, int active,
+                       ColliderGrid& grid);
+/// The largest bubble radius the parameters allow.
+float MaxBubbleRadius(const KernelParameters& k);
 
 inline uint32_t Hash(uint32_t v) {
   uint32_t s = v * 747796405u + 2891336453u;

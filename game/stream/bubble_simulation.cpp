@@ -1,6 +1,7 @@
 #include "game/stream/bubble_simulation.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <sstream>
 #include <stdexcept>
@@ -64,12 +65,6 @@ ComputeMode ParseComputeMode(const std::string& text) {
 ComputeMode ResolveComputeMode(ComputeMode mode, const Engine::GpuContext& context) {
   if (mode != ComputeMode::Auto) return mode;
   return context.IsSoftwareRasterizer() ? ComputeMode::Native : ComputeMode::Gpu;
-}
-
-int ColliderSlotArrays::ActiveCount() const {
-  for (int slot = MAX_COLLIDERS - 1; slot >= 0; --slot)
-    if (Type(slot) != COLLIDER_TYPE_NONE) return slot + 1;
-  return 0;
 }
 
 ColliderSlot ColliderSlot::Box(Engine::Vector3 position, Engine::Quaternion rotation, Engine::Vector3 localScale,
@@ -138,6 +133,9 @@ BubbleSimulation::BubbleSimulation(const Engine::GpuContext& context, const Bubb
     if (setup.collidersInStorageBlocks || context.Limits().maxUniformBlockSize < COLLIDER_BLOCK_BYTES) {
       defines.emplace_back("COLLIDERS_IN_STORAGE");
     }
+    const int64_t texels = static_cast<int64_t>(std::max(m_population, m_numSeedPoints)) * MeshProperties::Size() / 16;
+    m_texelReads = setup.texelReads && context.Limits().textureBuffers && texels <= context.Limits().maxTextureBufferSize;
+    if (m_texelReads) defines.emplace_back("TEXEL_READS");
     m_computeShader = Engine::ComputeShader::Load(setup.kernelPath, defines);
     m_kernel = m_computeShader->FindKernel("CSMain");
   }
@@ -194,6 +192,11 @@ BubbleSimulation::BubbleSimulation(const Engine::GpuContext& context, const Bubb
     m_computeShader->SetBuffer(m_kernel, "_SeedPointsVolume", m_seedPointsBufferVolumeOfLiquid);
     m_computeShader->SetBuffer(m_kernel, "_SeedIndexCount", m_seedIndexBuffer);
     m_computeShader->SetBuffer(m_kernel, "_ColliderCollisionCounts", m_colliderCountsBuffer);
+    if (m_texelReads) {
+      m_computeShader->SetBuffer(m_kernel, "_PropertiesTexels", m_meshPropertiesBuffer);
+      m_computeShader->SetBuffer(m_kernel, "_SeedPointsTexels", m_seedPointsBufferBottomOfGlass);
+      m_computeShader->SetBuffer(m_kernel, "_SeedPointsVolumeTexels", m_seedPointsBufferVolumeOfLiquid);
+    }
   } else {
     m_native = std::make_unique<NativeBubbleKernel>(records, disc, volume, setup.workerThreads);
   }
@@ -301,7 +304,22 @@ void BubbleSimulation::Step(float timeStep) {
   cs.SetMatrixArray("_ColliderTransform", m_slots.transforms);
   cs.SetVectorArray("_ColliderParams", m_slots.params);
   cs.SetInts("_ColliderTypes", m_slots.types);
-  cs.SetInt("_ColliderCount", m_slots.ActiveCount());
+  const int active = m_slots.ActiveCount();
+  const float bubbleRadius = MaxBubbleRadius(k);
+  for (int slot = 0; slot < active; ++slot) {
+    const auto s = static_cast<size_t>(slot);
+    m_colliderBounds[s] = ColliderReach(m_slots.Type(slot), m_slots.transforms[s], m_slots.params[s], bubbleRadius);
+  }
+  cs.SetVectorArray("_ColliderBounds", m_colliderBounds);
+  cs.SetInt("_ColliderCount", active);
+  BuildColliderGrid(m_slots, m_colliderBounds, active, m_grid);
+  cs.SetVector("_GridOrigin", {m_grid.origin, 0.0f});
+  cs.SetVector("_GridInverseCell", {m_grid.inverseCellSize, 0.0f});
+  const std::array<int32_t, 4> dims{m_grid.dims[0], m_grid.dims[1], m_grid.dims[2], m_grid.enabled ? 1 : 0};
+  cs.SetInts("_GridDims", dims);
+  // The packed words go over as their bits.
+  cs.SetInts("_GridCells", std::span(reinterpret_cast<const int32_t*>(m_grid.cells.data()), m_grid.cells.size()));
+  cs.SetInts("_GridEntries", std::span(reinterpret_cast<const int32_t*>(m_grid.entries.data()), m_grid.entries.size()));
   m_lastDispatchGroups = DispatchGroups(m_population);
   cs.Dispatch(m_kernel, m_lastDispatchGroups, 1, 1);
   m_colliderCountsBuffer->GetData(std::span<uint32_t>(m_colliderCounts));

@@ -42,12 +42,17 @@ struct BubbleSetup {
   float topOfLiquidRadius = 1.0f;
   Engine::AnimationCurve pouringBubbleDistribution = Engine::AnimationCurve::Linear(0, 0, 1, 1);
   float maxBubbleSpeed = 1.5f;  // the initial records' upward speed
-  std::shared_ptr<Engine::Mesh> mesh;  // the direct draw's mesh; without one no step runs
+  /// The direct draw's mesh; without one no step runs. The bubble shaders here take the
+  /// billboard's shape: vertices whose normals are the corner offsets (CreateBillboardMesh).
+  std::shared_ptr<Engine::Mesh> mesh;
   ComputeMode compute = ComputeMode::Auto;
   int workerThreads = 0;  // native twin: 0 = available cores, at most 4
   /// GPU kernel: read the collider arrays from storage blocks rather than uniform blocks
   /// (chosen by itself when the device's uniform blocks are too small).
   bool collidersInStorageBlocks = false;
+  /// GPU kernel: read records and seed points through buffer textures where the device has
+  /// them (much faster on CPU rasterizers); off reads them from the storage blocks.
+  bool texelReads = true;
   uint32_t randomSeed = 1;
   Engine::Vector3 position;          // centre of the culling bounds
   Engine::Vector3 emitterPosition;
@@ -145,6 +150,8 @@ class BubbleSimulation {
   /// Groups of the last step's dispatch; 0 before the first, or when the twin ran.
   int lastDispatchGroups() const { return m_lastDispatchGroups; }
   bool usesNativeKernel() const { return m_native != nullptr; }
+  /// The GPU kernel reads through buffer textures (see BubbleSetup::texelReads).
+  bool usesTexelReads() const { return m_texelReads; }
   float spawnRate() const { return m_spawnRate; }
   const Engine::Bounds& bounds() const { return m_bounds; }
 
@@ -153,6 +160,8 @@ class BubbleSimulation {
   const std::shared_ptr<Engine::GpuBuffer>& billboardArgsBuffer() const { return m_billboardArgsBuffer; }
   const std::shared_ptr<Engine::GpuBuffer>& colliderCountsBuffer() const { return m_colliderCountsBuffer; }
   const std::shared_ptr<Engine::GpuBuffer>& seedIndexBuffer() const { return m_seedIndexBuffer; }
+  const std::shared_ptr<Engine::GpuBuffer>& seedPointsBufferBottomOfGlass() const { return m_seedPointsBufferBottomOfGlass; }
+  const std::shared_ptr<Engine::GpuBuffer>& seedPointsBufferVolumeOfLiquid() const { return m_seedPointsBufferVolumeOfLiquid; }
   const std::shared_ptr<Engine::Mesh>& mesh() const { return m_mesh; }
   const std::shared_ptr<Engine::Mesh>& billboardMesh() const { return m_billboardMesh; }
 
@@ -176,6 +185,8 @@ class BubbleSimulation {
   float m_spawnRate = 0.333f;
   Engine::Bounds m_bounds;
   ColliderSlotArrays m_slots;
+  std::vector<Engine::Vector4> m_colliderBounds = std::vector<Engine::Vector4>(MAX_COLLIDERS);
+  ColliderGrid m_grid;
   std::vector<uint32_t> m_colliderCounts;
   std::vector<uint32_t> m_previousColliderCounts;
   int32_t m_nativeSeedIndex = 0;
@@ -185,6 +196,7 @@ class BubbleSimulation {
   std::shared_ptr<Engine::Mesh> m_billboardMesh;
   std::shared_ptr<Engine::ComputeShader> m_computeShader;
   int m_kernel = -1;
+  bool m_texelReads = false;
   std::unique_ptr<NativeBubbleKernel> m_native;
   std::shared_ptr<Engine::GpuBuffer> m_meshPropertiesBuffer;
   std::shared_ptr<Engine::GpuBuffer> m_seedPointsBufferBottomOfGlass;

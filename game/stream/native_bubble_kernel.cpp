@@ -13,6 +13,8 @@ namespace {
 constexpr int CHUNK = 256;
 // Particles tested together against a collider: one vector of eight lanes.
 constexpr int LANES = 8;
+// Collisions of one bubble in one step that reach the counters (the kernel's limit).
+constexpr int32_t MAX_COUNTED_HITS = 4;
 }  // namespace
 
 struct NativeBubbleKernel::Particles {
@@ -44,14 +46,15 @@ struct KernelSlot {
 STREAM_VECTOR_CLONES
 void LifePhase(int n, float dt, float maxDuration, float rate, bool hasSeeds, int32_t* __restrict state,
                float* __restrict timer, float* __restrict spawnClock, const float* __restrict spawnDelay,
-               int32_t* __restrict spawn) {
+               const float* __restrict r3, int32_t* __restrict spawn) {
   for (int i = 0; i < n; ++i) {
     const int32_t st = state[i];
-    const float tm0 = timer[i], clk0 = spawnClock[i], delay = spawnDelay[i];
+    const float tm0 = timer[i], clk0 = spawnClock[i], delay = spawnDelay[i], life = r3[i];
     const bool alive = st == STATE_ALIVE;
     const float tm = tm0 + dt;
     const float clk = clk0 + dt;
-    const bool dies = alive & (tm >= maxDuration);
+    // Lives between half and all of the duration fall out of step.
+    const bool dies = alive & (tm >= maxDuration * (0.5f + 0.5f * life));
     spawn[i] = (!alive & hasSeeds & (clk * rate * SPAWN_RATE_PER_SECOND >= delay)) ? 1 : 0;
     timer[i] = alive ? tm : tm0;
     spawnClock[i] = alive ? (dies ? 0.0f : clk0) : clk;
@@ -88,16 +91,15 @@ struct CollideArgs {
       float *__restrict vy, float *__restrict vz
 #define STREAM_LANE_ARGS state, r1, timer, px, py, pz, vx, vy, vz
 
-// The full test of one collider against LANES bubbles starting at `at`.
-template <bool SPHERE>
+// The full test of one collider against LANES bubbles starting at `at`. A sphere comes as a
+// rounded box with no extent, as the kernel tests it.
 [[gnu::always_inline]] inline uint32_t CollideLanes(const KernelSlot& slot, const CollideArgs& a, int at,
-                                                    STREAM_LANE_PARAMS) {
+                                                    int32_t* __restrict hitsThisStep, STREAM_LANE_PARAMS) {
   const float m00 = slot.m[0], m01 = slot.m[1], m02 = slot.m[2], m03 = slot.m[3];
   const float m10 = slot.m[4], m11 = slot.m[5], m12 = slot.m[6], m13 = slot.m[7];
   const float m20 = slot.m[8], m21 = slot.m[9], m22 = slot.m[10], m23 = slot.m[11];
-  const float p0 = slot.p[0], p3 = slot.p[3];
+  const float p3 = slot.p[3];
   const float h0 = std::max(slot.p[0], 0.0f), h1 = std::max(slot.p[1], 0.0f), h2 = std::max(slot.p[2], 0.0f);
-  const uint32_t slotSalt = static_cast<uint32_t>(slot.index) * GOLDEN;
   uint32_t hits = 0;
   for (int j = 0; j < LANES; ++j) {
     const int i = at + j;
@@ -110,32 +112,21 @@ template <bool SPHERE>
     const float lz = m20 * x + m21 * y + m22 * z + m23;
     const float size = a.minSize * (1.0f - r) + a.maxSize * r;
     const float radius = 0.5f * size * a.testValue;
-    float dist, nlx, nly, nlz;
-    if constexpr (SPHERE) {
-      const float d = std::sqrt(lx * lx + ly * ly + lz * lz);
-      dist = d - p0 - radius;
-      const bool far = d > 1e-6f;
-      const float safe = far ? d : 1.0f;  // divide unconditionally
-      nlx = far ? lx / safe : 0.0f;
-      nly = far ? ly / safe : 1.0f;
-      nlz = far ? lz / safe : 0.0f;
-    } else {
-      const float qx = std::fabs(lx) - h0;
-      const float qy = std::fabs(ly) - h1;
-      const float qz = std::fabs(lz) - h2;
-      const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f), oz = std::max(qz, 0.0f);
-      const float lo = std::sqrt(ox * ox + oy * oy + oz * oz);
-      dist = lo + std::min(std::max(qx, std::max(qy, qz)), 0.0f) - p3 - radius;
-      const float sx = lx < 0.0f ? -1.0f : 1.0f, sy = ly < 0.0f ? -1.0f : 1.0f, sz = lz < 0.0f ? -1.0f : 1.0f;
-      const bool outside = lo > 1e-6f;
-      const float safe = outside ? lo : 1.0f;
-      const bool alongX = (qx >= qy) & (qx >= qz);
-      const bool alongY = !alongX & (qy >= qz);
-      const bool alongZ = !alongX & !alongY;
-      nlx = outside ? sx * ox / safe : (alongX ? sx : 0.0f);
-      nly = outside ? sy * oy / safe : (alongY ? sy : 0.0f);
-      nlz = outside ? sz * oz / safe : (alongZ ? sz : 0.0f);
-    }
+    const float qx = std::fabs(lx) - h0;
+    const float qy = std::fabs(ly) - h1;
+    const float qz = std::fabs(lz) - h2;
+    const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f), oz = std::max(qz, 0.0f);
+    const float lo = std::sqrt(ox * ox + oy * oy + oz * oz);
+    const float dist = lo + std::min(std::max(qx, std::max(qy, qz)), 0.0f) - p3 - radius;
+    const float sx = lx < 0.0f ? -1.0f : 1.0f, sy = ly < 0.0f ? -1.0f : 1.0f, sz = lz < 0.0f ? -1.0f : 1.0f;
+    const bool outside = lo > 1e-6f;
+    const float safe = outside ? lo : 1.0f;  // divide unconditionally
+    const bool alongX = (qx >= qy) & (qx >= qz);
+    const bool alongY = !alongX & (qy >= qz);
+    const bool alongZ = !alongX & !alongY;
+    const float nlx = outside ? sx * ox / safe : (alongX ? sx : 0.0f);
+    const float nly = outside ? sy * oy / safe : (alongY ? sy : 0.0f);
+    const float nlz = outside ? sz * oz / safe : (alongZ ? sz : 0.0f);
     const bool hit = alive & (dist < 0.0f);
     const float nx = m00 * nlx + m10 * nly + m20 * nlz;
     const float ny = m01 * nlx + m11 * nly + m21 * nlz;
@@ -147,7 +138,7 @@ template <bool SPHERE>
     const bool reflect = hit & (vn < 0.0f);
     const float tx = ux - nx * vn, ty = uy - ny * vn, tz = uz - nz * vn;
     const float bounce = std::max(-vn * a.keepNormal, a.minimumBounce);
-    const uint32_t h = Hash(std::bit_cast<uint32_t>(tm) ^ Hash(a.firstIndex + static_cast<uint32_t>(i) + slotSalt));
+    const uint32_t h = Hash(std::bit_cast<uint32_t>(tm) ^ Hash(a.firstIndex + static_cast<uint32_t>(i)));
     const float ex = UnitFromHash(h) * 2.0f - 1.0f;
     const float ey = UnitFromHash(Hash(h + 1u)) * 2.0f - 1.0f;
     const float ez = UnitFromHash(Hash(h + 2u)) * 2.0f - 1.0f;
@@ -161,21 +152,24 @@ template <bool SPHERE>
     vx[i] = reflect ? wx * limit : ux;
     vy[i] = reflect ? wy * limit : uy;
     vz[i] = reflect ? wz * limit : uz;
-    hits += reflect ? 1u : 0u;
+    const int32_t before = hitsThisStep[i];
+    hits += (reflect & (before < MAX_COUNTED_HITS)) ? 1u : 0u;
+    hitsThisStep[i] = before + (reflect ? 1 : 0);
   }
   return hits;
 }
 
-// One collider over a chunk: a cheap bounding-sphere test per group of lanes, the full test
-// only for groups where some live bubble is near. The pre-test is conservative, so the
-// outcome is that of testing everything.
-template <bool SPHERE>
-[[gnu::always_inline]] inline uint32_t CollideChunk(int n, const KernelSlot& slot, const CollideArgs& a,
-                                                    STREAM_LANE_PARAMS) {
+// One collider over a chunk: the reach test (at the positions the bubbles entered the
+// collider loop with, as the kernel does it) for all bubbles, the full test only for groups
+// of lanes where some live bubble is in reach. Lanes out of reach come out unchanged.
+STREAM_VECTOR_CLONES
+uint32_t Collide(int n, const KernelSlot& slot, const CollideArgs& a, int32_t* __restrict hitsThisStep,
+                 const float* __restrict startX, const float* __restrict startY, const float* __restrict startZ,
+                 STREAM_LANE_PARAMS) {
   const float cx = slot.centre[0], cy = slot.centre[1], cz = slot.centre[2], reach2 = slot.reach2;
   alignas(32) uint8_t near[CHUNK];
   for (int i = 0; i < n; ++i) {
-    const float dx = px[i] - cx, dy = py[i] - cy, dz = pz[i] - cz;
+    const float dx = startX[i] - cx, dy = startY[i] - cy, dz = startZ[i] - cz;
     near[i] = ((dx * dx + dy * dy + dz * dz <= reach2) & (state[i] == STATE_ALIVE)) ? 1 : 0;
   }
   uint32_t hits = 0;
@@ -183,19 +177,9 @@ template <bool SPHERE>
     uint64_t any;
     static_assert(LANES == sizeof any);
     std::memcpy(&any, near + at, sizeof any);
-    if (any != 0) hits += CollideLanes<SPHERE>(slot, a, at, STREAM_LANE_ARGS);
+    if (any != 0) hits += CollideLanes(slot, a, at, hitsThisStep, STREAM_LANE_ARGS);
   }
   return hits;
-}
-
-STREAM_VECTOR_CLONES
-uint32_t CollideSphere(int n, const KernelSlot& slot, const CollideArgs& a, STREAM_LANE_PARAMS) {
-  return CollideChunk<true>(n, slot, a, STREAM_LANE_ARGS);
-}
-
-STREAM_VECTOR_CLONES
-uint32_t CollideBox(int n, const KernelSlot& slot, const CollideArgs& a, STREAM_LANE_PARAMS) {
-  return CollideChunk<false>(n, slot, a, STREAM_LANE_ARGS);
 }
 
 struct ChunkJob {
@@ -299,7 +283,7 @@ void StepChunk(const ChunkJob& job, int begin, int end, int padded) {
   const auto b = static_cast<size_t>(begin);
   alignas(32) int32_t spawn[CHUNK];
   LifePhase(n, k.timeStep, k.maxParticleDuration, k.spawnRate, k.numSeedPoints > 0, &s.state[b], &s.timer[b],
-            &s.spawnClock[b], &s.spawnDelay[b], spawn);
+            &s.spawnClock[b], &s.spawnDelay[b], &s.r3[b], spawn);
   *job.spawns += SpawnPhase(job, begin, n, spawn);
   MotionPhase(n, k.timeStep, k.gravity * k.timeStep, &s.state[b], &s.px[b], &s.py[b], &s.pz[b], &s.vx[b], &s.vy[b],
               &s.vz[b]);
@@ -313,47 +297,17 @@ void StepChunk(const ChunkJob& job, int begin, int end, int padded) {
                          k.maxBubbleSpeed,
                          static_cast<uint32_t>(begin)};
   // Slot by slot, as the kernel's loop goes, each over the whole chunk.
+  alignas(32) int32_t hitsThisStep[CHUNK] = {};
+  alignas(32) float startX[CHUNK], startY[CHUNK], startZ[CHUNK];
+  std::memcpy(startX, &s.px[b], static_cast<size_t>(n) * sizeof(float));
+  std::memcpy(startY, &s.py[b], static_cast<size_t>(n) * sizeof(float));
+  std::memcpy(startZ, &s.pz[b], static_cast<size_t>(n) * sizeof(float));
   for (int c = 0; c < job.slotCount; ++c) {
     const KernelSlot& slot = job.slots[c];
-    const uint32_t hits =
-        slot.type == COLLIDER_TYPE_SPHERE
-            ? CollideSphere(n, slot, args, &s.state[b], &s.r1[b], &s.timer[b], &s.px[b], &s.py[b], &s.pz[b], &s.vx[b],
-                            &s.vy[b], &s.vz[b])
-            : CollideBox(n, slot, args, &s.state[b], &s.r1[b], &s.timer[b], &s.px[b], &s.py[b], &s.pz[b], &s.vx[b],
-                         &s.vy[b], &s.vz[b]);
-    job.counts[slot.index] += hits;
+    job.counts[slot.index] += Collide(n, slot, args, hitsThisStep, startX, startY, startZ, &s.state[b], &s.r1[b],
+                                      &s.timer[b], &s.px[b], &s.py[b], &s.pz[b], &s.vx[b], &s.vy[b], &s.vz[b]);
   }
   WritePhase(end - begin, k.minBubbleSize, k.maxBubbleSize, s, begin, spawn, job.out + begin);
-}
-
-// The world sphere around a slot that a bubble of radius up to `bubbleRadius` must enter to
-// touch it, with room for rounding.
-void Reach(KernelSlot& s, const Engine::Matrix4x4& t, float bubbleRadius) {
-  const Engine::Matrix4x4 inverse = t.inverse();
-  const Engine::Vector3 c = inverse.MultiplyPoint3x4(Engine::Vector3::zero());
-  float local = s.type == COLLIDER_TYPE_SPHERE
-                    ? std::fabs(s.p[0])
-                    : std::sqrt(std::max(s.p[0], 0.0f) * std::max(s.p[0], 0.0f) +
-                                std::max(s.p[1], 0.0f) * std::max(s.p[1], 0.0f) +
-                                std::max(s.p[2], 0.0f) * std::max(s.p[2], 0.0f)) +
-                          std::fabs(s.p[3]);
-  // World lengths are local ones times at most the largest stretch of the inverse; for a
-  // rotation that is 1, otherwise bound it by the Frobenius norm.
-  float stretch = 1.0f;
-  float f2 = 0.0f, orthonormalError = 0.0f;
-  for (int r = 0; r < 3; ++r)
-    for (int col = 0; col < 3; ++col) {
-      f2 += inverse(r, col) * inverse(r, col);
-      float dot = 0.0f;
-      for (int k = 0; k < 3; ++k) dot += t(k, r) * t(k, col);
-      orthonormalError = std::max(orthonormalError, std::fabs(dot - (r == col ? 1.0f : 0.0f)));
-    }
-  if (orthonormalError > 1e-4f) stretch = std::sqrt(f2);
-  const float reach = (local + bubbleRadius) * stretch * 1.001f + 1e-4f;
-  s.centre[0] = c.x;
-  s.centre[1] = c.y;
-  s.centre[2] = c.z;
-  s.reach2 = std::isfinite(reach) ? reach * reach : std::numeric_limits<float>::infinity();
 }
 
 }  // namespace
@@ -397,8 +351,7 @@ NativeBubbleKernel::~NativeBubbleKernel() = default;
 
 void NativeBubbleKernel::Step(const KernelParameters& parameters, const ColliderSlotArrays& slotArrays,
                               MeshProperties* records, uint32_t* counts, int32_t& seedIndex) {
-  const float bubbleRadius =
-      0.5f * std::max(std::fabs(parameters.minBubbleSize), std::fabs(parameters.maxBubbleSize)) * std::fabs(parameters.testValue);
+  const float bubbleRadius = MaxBubbleRadius(parameters);
   std::vector<KernelSlot> slots;
   const int active = std::min(slotArrays.ActiveCount(), MAX_COLLIDERS);
   for (int i = 0; i < active; ++i) {
@@ -411,11 +364,17 @@ void NativeBubbleKernel::Step(const KernelParameters& parameters, const Collider
     for (int row = 0; row < 3; ++row)
       for (int col = 0; col < 4; ++col) s.m[row * 4 + col] = t(row, col);
     const Engine::Vector4& p = slotArrays.params[static_cast<size_t>(i)];
-    s.p[0] = p.x;
-    s.p[1] = p.y;
-    s.p[2] = p.z;
-    s.p[3] = p.w;
-    Reach(s, t, bubbleRadius);
+    // A sphere of radius r is a rounded box with no extent and rounding r.
+    const bool sphere = type == COLLIDER_TYPE_SPHERE;
+    s.p[0] = sphere ? 0.0f : p.x;
+    s.p[1] = sphere ? 0.0f : p.y;
+    s.p[2] = sphere ? 0.0f : p.z;
+    s.p[3] = sphere ? p.x : p.w;
+    const Engine::Vector4 reach = ColliderReach(type, t, p, bubbleRadius);
+    s.centre[0] = reach.x;
+    s.centre[1] = reach.y;
+    s.centre[2] = reach.z;
+    s.reach2 = reach.w;
     slots.push_back(s);
   }
   const int threads = m_pool.threadCount();

@@ -178,7 +178,7 @@ def pillar_layout():
 def stage(index, background, balloons):
     pillars = []
     for i, (x, y) in enumerate(pillar_layout()):
-        pillars.append({"name": f"Pillar{i}", "id": f"pillar{i}", "transform": {"position": [x, y, 0.5], "scale": [0.35, 0.35, 1]},
+        pillars.append({"name": f"Pillar{i}", "id": f"pillar{i}", "transform": {"position": [x, y, 0.0], "scale": [0.35, 0.35, 1]},
                         "components": [{"type": "BoxCollider", "size": [3.2, 3.2, 0.3]}, {"type": "Pillar", "m_pillerId": i},
                                        {"type": "SpriteRenderer", "sprite": "Sprites/Square", "color": "#34495E", "sortingOrder": -2}]})
     objects = [
@@ -208,9 +208,9 @@ def stage(index, background, balloons):
     write(f"scenes/Stage{index}.json", {"type": "Scene", "objects": objects})
 
 
-stage(1, [0.11, 0.16, 0.24, 1], [(-0.95, -2.9), (0.95, -2.9)])
-stage(2, [0.14, 0.12, 0.22, 1], [(0.0, -3.0)])
-stage(3, [0.09, 0.18, 0.16, 1], [(-1.6, -3.0), (0.0, -3.1), (1.6, -3.0)])
+stage(1, [0.11, 0.16, 0.24, 1], [(-0.4, -3.3), (0.4, -3.3)])
+stage(2, [0.14, 0.12, 0.22, 1], [(0.0, -3.3)])
+stage(3, [0.09, 0.18, 0.16, 1], [(-0.45, -3.3), (0.45, -3.3)])
 
 managers = [
     ("Bank", [{"type": "LocalBank"}]),

@@ -69,3 +69,19 @@ TEST_F(BufferTest, WriteMappingLandsInTheBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BufferTest, AKeepingMappingLeavesTheRestAlone) {
+  GpuBuffer b(4, 4);
+  const uint32_t all[4] = {1, 2, 3, 4};
+  b.SetData(all, sizeof all);
+  {
+    GpuBuffer::WriteMapping map = b.MapForWrite(16, 0, true);
+    const uint32_t nine = 9;
+    std::memcpy(map.data() + 8, &nine, 4);
+  }
+  EXPECT_EQ(b.GetData<uint32_t>(), (std::vector<uint32_t>{1, 2, 9, 4}));
+}
+
+}  // namespace

@@ -152,6 +152,35 @@ TEST_F(ComputeTest, ABlockWithoutBufferIsAClearError) {
   }
 }
 
+TEST_F(ComputeTest, BuffersReadAsTexelsThroughSamplerUniforms) {
+  if (!Gpu().Limits().textureBuffers) GTEST_SKIP() << "the device has no texture buffers";
+  Write("Texels.comp", R"(#pragma entry Copy
+#extension GL_OES_texture_buffer : require
+precision highp float;
+precision highp int;
+layout(local_size_x = 64) in;
+layout(std430, binding = 0) buffer Output { uvec4 result[]; };
+uniform highp usamplerBuffer u_Source;
+void main() {
+  uint i = gl_GlobalInvocationID.x;
+  if (i < uint(result.length())) result[i] = texelFetch(u_Source, int(i)) + uvec4(1u);
+}
+)");
+  auto cs = ComputeShader::Load("Texels.comp");
+  int copy = cs->FindKernel("Copy");
+  auto source = std::make_shared<GpuBuffer>(3, 16);
+  const uint32_t words[12] = {1, 2, 3, 4, 5, 6, 7, 8, 0xfffffffe, 0, 10, 11};
+  source->SetData(words, sizeof words);
+  auto out = std::make_shared<GpuBuffer>(3, 16);
+  cs->SetBuffer(copy, "result", out);
+  cs->SetBuffer(copy, "u_Source", source);
+  cs->Dispatch(copy, 1);
+  EXPECT_EQ(out->GetData<uint32_t>(), (std::vector<uint32_t>{2, 3, 4, 5, 6, 7, 8, 9, 0xffffffff, 1, 11, 12}));
+  source->SetData(words, 16, 16);  // the texture follows the buffer's contents
+  cs->Dispatch(copy, 1);
+  EXPECT_EQ(out->GetData<uint32_t>()[4], 2u);
+}
+
 TEST_F(ComputeTest, CompileErrorsNameFileAndLine) {
   Write("Broken.comp", "#pragma entry Main\nprecision highp float;\nlayout(local_size_x = 64) in;\nvoid main() { undefined_thing = 1.0; }\n");
   auto cs = ComputeShader::Load("Broken.comp");

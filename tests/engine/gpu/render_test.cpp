@@ -246,6 +246,16 @@ TEST_F(RenderTest, PngHasTheTopRowFirst) {
   EXPECT_THROW(t.SavePNG(MillraceTest::ScratchDir("png") / "missing-dir" / "shot.png"), std::runtime_error);
 }
 
+TEST_F(RenderTest, ShadersAreFoundByNameOnce) {
+  auto unlit = Shader::Find("Millrace/Unlit");
+  ASSERT_NE(unlit, nullptr);
+  EXPECT_EQ(unlit->name(), "Millrace/Unlit");
+  EXPECT_EQ(Shader::Find("Millrace/Unlit"), unlit);
+  EXPECT_EQ(Shader::Find("Millrace/NoSuchShader"), nullptr);
+  EXPECT_EQ(Shader::Find("Hidden/Raycast")->instanceBuffer(), "_Properties");
+  EXPECT_EQ(Shader::Find("Millrace/Unlit")->renderState().cull, CullMode::Back);
+}
+
 TEST_F(RenderTest, BadRectanglesAndFormatsAreRefused) {
   EXPECT_THROW(m_pixels->ReadPixels(0, 0, 33, 1, 0, 0), std::out_of_range);
   Texture2D small(4, 4);

@@ -1,0 +1,302 @@
+// The bubble stream's speed targets, as ratios against baselines measured in the same run:
+// the scalar one-thread loop, the memory-bandwidth floor of touching every record once, and
+// the native twin beside the GLSL kernel. Run with `taskset -c 0,1` and LP_NUM_THREADS=2
+// for the two-core figures.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <thread>
+#include <tuple>
+
+#include "bench/gpu/scalar_baseline.h"
+#include "engine/base/log.h"
+#include "engine/gpu/context.h"
+#include "engine/gpu/graphics.h"
+#include "engine/gpu/primitives.h"
+#include "engine/gpu/shader.h"
+#include "engine/gpu/texture.h"
+#include "game/stream/bubble_simulation.h"
+#include "game/stream/graphics_raycast.h"
+#include "game/stream/worker_pool.h"
+
+using namespace Engine;
+using Stream::BubbleSimulation;
+using Stream::ComputeMode;
+
+namespace {
+
+constexpr float STEP = 0.02f;
+constexpr int WARM_STEPS = 120;
+constexpr int BUBBLE_LAYER = 8;
+
+std::unique_ptr<GpuContext> g_context;
+
+double NowMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The fastest of `repetitions` runs: on a shared machine the other load only ever adds time,
+// so the minimum is the figure that compares runs (baselines are taken the same way).
+template <typename F>
+double BestMs(int repetitions, F&& f) {
+  double best = 1e30;
+  for (int i = 0; i < repetitions; ++i) {
+    double start = NowMs();
+    f();
+    best = std::min(best, NowMs() - start);
+  }
+  return best;
+}
+
+// Colliders on a grid below the emitter, boxes and spheres in turn, like the paddles and
+// wedges of a crowded board.
+std::vector<Stream::ColliderSlot> Colliders(int n) {
+  std::vector<Stream::ColliderSlot> out;
+  for (int i = 0; i < n; ++i) {
+    const float x = -0.9f + 1.8f * static_cast<float>(i % 10) / 9.0f;
+    const float z = -0.9f + 1.8f * static_cast<float>((i / 10) % 10) / 9.0f;
+    const float y = 0.3f - 0.25f * static_cast<float>(i / 100);
+    if (i % 2 == 0) {
+      out.push_back(Stream::ColliderSlot::Box({x, y, z}, Quaternion::AngleAxis(20.0f * static_cast<float>(i % 7), Vector3::forward()),
+                                              Vector3::one(), Vector3::one(), Vector3::zero(), {0.16f, 0.05f, 0.16f}, 0.02f));
+    } else {
+      out.push_back(Stream::ColliderSlot::Sphere({x, y, z}, Quaternion::identity(), Vector3::one(), Vector3::zero(), 0.07f));
+    }
+  }
+  return out;
+}
+
+std::unique_ptr<BubbleSimulation> MakeStream(ComputeMode mode, int population, int colliders) {
+  Stream::BubbleSetup setup;
+  setup.population = population;
+  setup.numSeedPoints = 1024;
+  setup.topOfLiquidRadius = 1.0f;
+  setup.compute = mode;
+  setup.mesh = BubbleSimulation::CreateBillboardMesh();
+  setup.emitterPosition = {0, 1.2f, 0};
+  auto sim = std::make_unique<BubbleSimulation>(*g_context, setup);
+  sim->parameters().fizziness = 150.0f;
+  sim->parameters().maxBubbleSpeed = 1.0f;
+  sim->SetEmitter({0, 1.2f, 0}, Quaternion::AngleAxis(180.0f, Vector3::right()));
+  auto slots = Colliders(colliders);
+  sim->SetColliders(slots);
+  for (int i = 0; i < WARM_STEPS; ++i) sim->Step(STEP);
+  return sim;
+}
+
+double StepMs(ComputeMode mode, int population, int colliders) {
+  static std::map<std::tuple<ComputeMode, int, int>, double> cache;
+  auto key = std::make_tuple(mode, population, colliders);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  auto sim = MakeStream(mode, population, colliders);
+  double ms = BestMs(population * std::max(colliders, 10) > 2'000'000 ? 5 : 25, [&] { sim->Step(STEP); });
+  return cache[key] = ms;
+}
+
+// The scalar loop over a copy of a warmed stream's records.
+double ScalarMs(int population, int colliders) {
+  static std::map<std::pair<int, int>, double> cache;
+  if (auto it = cache.find({population, colliders}); it != cache.end()) return it->second;
+  auto sim = MakeStream(ComputeMode::Native, population, colliders);
+  std::vector<MeshProperties> records = sim->ReadParticles();
+  Stream::KernelParameters k;
+  k.numSeedPoints = 1024;
+  k.spawnRate = 0.15f;
+  k.maxBubbleSpeed = 1.0f;
+  k.initialVelocity = {0, -1.0f, 0, 0};
+  k.emissionPos = {0, 1.2f, 0, 0};
+  k.emissionRot = Matrix4x4::Rotate(Quaternion::AngleAxis(180.0f, Vector3::right()));
+  Stream::ColliderSlotArrays slots;
+  auto list = Colliders(colliders);
+  for (size_t i = 0; i < list.size(); ++i) {
+    slots.transforms[i] = list[i].transform;
+    slots.params[i] = list[i].params;
+    slots.types[i * 4] = list[i].type;
+  }
+  std::vector<SeedPoint> disc(1024);
+  for (size_t i = 0; i < disc.size(); ++i) disc[i].position = {0.001f * static_cast<float>(i % 100), 0, 0, 0};
+  std::vector<uint32_t> counts(Stream::MAX_COLLIDERS);
+  int32_t seedIndex = 0;
+  double ms = BestMs(7, [&] { Bench::ScalarStep(k, slots, records.data(), population, disc.data(), counts.data(), seedIndex); });
+  benchmark::DoNotOptimize(records.data());
+  return cache[{population, colliders}] = ms;
+}
+
+// Read-modify-write over a buffer far larger than the caches, on `threads` threads.
+double BandwidthGBs(int threads) {
+  static std::map<int, double> cache;
+  if (auto it = cache.find(threads); it != cache.end()) return it->second;
+  const size_t floats = size_t{64} << 20;  // 256 MB
+  std::vector<float> data(floats, 1.0f);
+  Stream::WorkerPool pool(threads);
+  const int tasks = 256;
+  auto pass = [&] {
+    pool.Run(tasks, [&](int task, int) {
+      float* p = data.data() + floats / tasks * static_cast<size_t>(task);
+      for (size_t i = 0; i < floats / tasks; ++i) p[i] = p[i] * 0.999f + 0.001f;
+    });
+  };
+  pass();
+  double ms = BestMs(5, pass);
+  benchmark::DoNotOptimize(data.data());
+  double gbs = static_cast<double>(floats * 4 * 2) / (ms * 1e-3) / 1e9;
+  return cache[threads] = gbs;
+}
+
+// Reading and writing every record once at the measured bandwidth.
+double FloorMs(int population) {
+  return static_cast<double>(population) * MeshProperties::Size() * 2.0 / (BandwidthGBs(Stream::WorkerPool::AvailableCpus()) * 1e9) * 1e3;
+}
+
+// Google Benchmark's time column is the mean over the iterations; the counters step_ms and
+// best_ms, and the ratios, use the fastest run (see BestMs).
+void BM_StreamStepNative(benchmark::State& state) {
+  const int population = static_cast<int>(state.range(0)), colliders = static_cast<int>(state.range(1));
+  auto sim = MakeStream(ComputeMode::Native, population, colliders);
+  for (auto _ : state) sim->Step(STEP);
+  const double ms = StepMs(ComputeMode::Native, population, colliders);
+  state.counters["step_ms"] = ms;
+  state.counters["x_floor"] = ms / FloorMs(population);
+  if (population == 16384 && colliders <= 100) state.counters["scalar_speedup"] = ScalarMs(population, colliders) / ms;
+}
+
+void BM_StreamStepGpu(benchmark::State& state) {
+  const int population = static_cast<int>(state.range(0)), colliders = static_cast<int>(state.range(1));
+  auto sim = MakeStream(ComputeMode::Gpu, population, colliders);
+  for (auto _ : state) sim->Step(STEP);
+  const double ms = StepMs(ComputeMode::Gpu, population, colliders);
+  state.counters["step_ms"] = ms;
+  state.counters["x_native"] = ms / StepMs(ComputeMode::Native, population, colliders);
+}
+
+void BM_ScalarBaseline(benchmark::State& state) {
+  const int population = static_cast<int>(state.range(0)), colliders = static_cast<int>(state.range(1));
+  for (auto _ : state) state.SetIterationTime(ScalarMs(population, colliders) * 1e-3);
+  state.counters["step_ms"] = ScalarMs(population, colliders);
+}
+
+void BM_MemoryBandwidth(benchmark::State& state) {
+  const int threads = state.range(0) == 0 ? Stream::WorkerPool::AvailableCpus() : static_cast<int>(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(BandwidthGBs(threads));
+  state.counters["GB_per_s"] = BandwidthGBs(threads);
+  state.counters["threads"] = threads;
+  state.counters["floor_ms_16384"] = static_cast<double>(16384) * MeshProperties::Size() * 2.0 / (BandwidthGBs(threads) * 1e9) * 1e3;
+}
+
+// A board of a few boxes with the stream pouring onto them.
+struct Scene {
+  std::shared_ptr<Mesh> cube = Primitives::CreateCube();
+  Material board{Shader::Find("Millrace/Diffuse"), "board"};
+  Material box{Shader::Find("Millrace/Diffuse"), "box"};
+  Material bubbles{Shader::Find("Millrace/BubbleDirect"), "bubbles"};
+  std::unique_ptr<BubbleSimulation> sim;
+  DrawList list;
+
+  Scene(ComputeMode mode, int population) {
+    board.SetColor("_Color", {0.35f, 0.55f, 0.3f, 1});
+    box.SetColor("_Color", {0.6f, 0.4f, 0.25f, 1});
+    sim = MakeStream(mode, population, 0);
+    std::vector<Stream::ColliderSlot> slots = {
+        Stream::ColliderSlot::Box({0, 0, 0}, Quaternion::AngleAxis(15, Vector3::forward()), Vector3::one(), Vector3::one(),
+                                  Vector3::zero(), {0.8f, 0.15f, 0.8f}, 0.03f),
+        Stream::ColliderSlot::Box({0, -1.0f, 0}, Quaternion::identity(), Vector3::one(), Vector3::one(), Vector3::zero(),
+                                  {4, 0.2f, 2}, 0.03f)};
+    sim->SetColliders(slots);
+    for (int i = 0; i < WARM_STEPS; ++i) sim->Step(STEP);
+    list.AddMesh(*cube, 0, Matrix4x4::TRS({0, 0, 0}, Quaternion::AngleAxis(15, Vector3::forward()), {0.8f, 0.15f, 0.8f}), box, 0);
+    list.AddMesh(*cube, 0, Matrix4x4::TRS({0, -1.0f, 0}, Quaternion::identity(), {4, 0.2f, 2}), board, 0);
+    sim->AddDirectDraw(list, bubbles, BUBBLE_LAYER);
+    sim->PublishGlobals({0.45f, 0.7f, 1.0f, 1.0f}, nullptr, 1.7f);
+  }
+};
+
+void BM_RayTest(benchmark::State& state) {
+  Scene scene(ComputeMode::Native, static_cast<int>(state.range(0)));
+  Stream::GraphicsRaycastRenderer ray;
+  int hits = 0;
+  double best = 1e30;
+  for (auto _ : state) {
+    const double start = NowMs();
+    // Across the stream, as a wheel's probe looks into it.
+    auto r = ray.Raycast({-3.0f, 0.6f, 0.1f}, Vector3::right(), 10.0f, -1, scene.list);
+    best = std::min(best, NowMs() - start);
+    hits += r.hit ? 1 : 0;
+  }
+  state.counters["best_ms"] = best;
+  state.counters["hit_share"] = benchmark::Counter(hits, benchmark::Counter::kAvgIterations);
+}
+
+void BM_Frame540x960(benchmark::State& state) {
+  const ComputeMode mode = state.range(1) == 0 ? ComputeMode::Native : ComputeMode::Gpu;
+  Scene scene(mode, static_cast<int>(state.range(0)));
+  RenderTextureDescriptor d;
+  d.width = 540;
+  d.height = 960;
+  d.depthBits = 24;
+  d.name = "frame";
+  RenderTexture target(d);
+  Texture2D pixel(1, 1);
+  const CameraView view =
+      CameraView::Perspective({0, 0.4f, -4.2f}, Quaternion::AngleAxis(5, Vector3::right()), 50.0f, 540.0f / 960.0f, 0.3f, 50.0f);
+  auto frame = [&] {
+    scene.sim->Step(STEP);
+    scene.sim->PublishGlobals({0.45f, 0.7f, 1.0f, 1.0f}, nullptr, 1.7f);
+    Graphics::SetRenderTarget(&target);
+    Graphics::Clear(true, true, {0.75f, 0.85f, 0.95f, 1});
+    Graphics::Render(scene.list, view, -1);
+    pixel.ReadPixels(0, 0, 1, 1, 0, 0);  // waits for the frame
+  };
+  double best = 1e30;
+  for (auto _ : state) {
+    const double start = NowMs();
+    frame();
+    best = std::min(best, NowMs() - start);
+  }
+  state.counters["best_ms"] = best;
+  if (const char* shot = std::getenv("MILLRACE_BENCH_SCREENSHOT")) {
+    Texture2D picture(540, 960);
+    Graphics::SetRenderTarget(&target);
+    picture.ReadPixels(0, 0, 540, 960, 0, 0);
+    picture.SavePNG(shot);
+  }
+  Graphics::SetRenderTarget(nullptr);
+}
+
+}  // namespace
+
+BENCHMARK(BM_MemoryBandwidth)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalarBaseline)->Args({16384, 10})->Args({16384, 100})->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamStepNative)
+    ->ArgsProduct({{4096, 16384, 65536}, {10, 100, 1000}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamStepGpu)
+    ->ArgsProduct({{4096, 16384, 65536}, {10, 100, 1000}})
+    ->UseRealTime()
+    ->MinTime(0.3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RayTest)->Arg(4096)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame540x960)->Args({4096, 0})->Args({4096, 1})->UseRealTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Log::SetLevel(LogLevel::Warning);
+  try {
+    g_context = GpuContext::Create({GpuContextKind::Headless});
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "no GPU context: %s\n", e.what());
+    return 1;
+  }
+  std::fprintf(stderr, "GPU: %s; CPUs available: %d; LP_NUM_THREADS=%s\n", g_context->Renderer().c_str(),
+               Stream::WorkerPool::AvailableCpus(), std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "(unset)");
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  g_context.reset();
+  return 0;
+}

@@ -1,0 +1,99 @@
+// Probes and balloons against the real GPU ray test (EGL surfaceless).
+
+#include <gtest/gtest.h>
+
+#include "engine/gpu/context.h"
+#include "engine/gpu/primitives.h"
+#include "engine/gpu/shader.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/board/Ballon.h"
+#include "game/board/GraphicsRaycast.h"
+#include "tests/game/board/board_fixture.h"
+
+using namespace Engine;
+
+namespace {
+
+struct Idle : HitInterface {
+  void CallUpdate() override {}
+};
+
+class ProbeGpuTest : public MillraceTest::BoardFixture {
+ protected:
+  std::unique_ptr<GpuContext> gpu;
+  void SetUp() override {
+    BoardFixture::SetUp();
+    try {
+      gpu = GpuContext::Create({});
+    } catch (const GpuUnavailable& e) {
+      GTEST_SKIP() << e.what();
+    }
+  }
+  void TearDown() override {
+    GraphicsRaycast::Cleanup();
+    BoardFixture::TearDown();
+    gpu.reset();
+  }
+  /// A solid cube (any material: the ray test draws everything with its own shader).
+  GameObject* Block(Vector3 at) {
+    GameObject* go = GameObject::Create("Block");
+    go->transform()->SetPosition(at);
+    go->transform()->SetLocalScale({0.5f, 0.5f, 0.5f});
+    go->AddComponent<MeshFilter>()->mesh = Primitives::CreateCube();
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->sharedMaterials.push_back(std::make_shared<Material>(Shader::Find("Millrace/Unlit"), "Block"));
+    return go;
+  }
+  Ballon* MakeBalloon(float increment) {
+    GameObject* go = GameObject::Create("Balloon");
+    go->SetActive(false);
+    auto* b = go->AddComponent<Ballon>();
+    b->m_increment = increment;
+    b->m_raySize = 1.0f;
+    go->SetActive(true);
+    return b;
+  }
+};
+
+TEST_F(ProbeGpuTest, ARayTestSeesASurfaceAtItsDistanceAndMissesEmptySpace) {
+  Block({0, 0, 2.25f});
+  GraphicsRaycastHit hit;
+  EXPECT_TRUE(GraphicsRaycast::Raycast({0, 0, 0}, {0, 0, 1}, hit, 4.0f, -1));
+  EXPECT_NEAR(hit.point.z, 2.0f, 0.05f);
+  EXPECT_FALSE(GraphicsRaycast::Raycast({0, 0, 0}, {0, 1, 0}, hit, 4.0f, -1));
+  EXPECT_TRUE(hit.point == Vector3(0, 0, 0));
+  EXPECT_FALSE(GraphicsRaycast::Raycast({0, 0, 0}, {0, 0, 1}, hit, 1.0f, -1)) << "beyond the far plane";
+}
+
+TEST_F(ProbeGpuTest, AWetProbePushesItsWheel) {
+  Mills* m = Spawn(0, 0);
+  Step();
+  Vector3 probe = m->m_hitPoint[0]->transform()->position();
+  Vector3 up = m->m_hitPoint[0]->transform()->up();
+  Block(probe + up * 0.4f);
+  config->hitDistance = 1.0f;
+  Step(3);  // the rotation reaches the probe
+  EXPECT_GT(std::fabs(m->m_rBody->angularVelocity().z), 0.0f);
+}
+
+TEST_F(ProbeGpuTest, ABalloonFillsByTheFrameTimeOfItsTurnsAndPaysOnce) {
+  config->ballonMoney = 25;
+  Ballon* b = MakeBalloon(1.0f);
+  Block(b->transform()->position() + Vector3(0, 0.6f, 0));
+  Idle other;
+  GameManager::Instance()->AddHitPoint(&other);  // the balloon's turn comes every other frame
+  auto* bank = TQGameplay::BaseBank::Instance();
+  bank->OverrideMoney(0, "");
+  UseFrameRate(60.0);
+  Step(60);
+  EXPECT_NEAR(b->m_duration, 0.5f, 1.0f / 60.0f) << "30 turns of 1/60 s, not 60";
+  EXPECT_FALSE(b->m_finish);
+  Step(80);
+  EXPECT_TRUE(b->m_finish);
+  EXPECT_EQ(bank->Money(""), 25);
+  Step(60);
+  EXPECT_EQ(bank->Money(""), 25) << "a burst balloon never pays twice";
+  GameManager::Instance()->RemoveHit(&other);
+}
+
+}  // namespace

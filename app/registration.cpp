@@ -4,6 +4,7 @@
 #include "core/CoreTypes.h"
 #include "core/startup/Bootstrap.h"
 #include "economy/EconomyTypes.h"
+#include "economy/ui/EconomyUiTypes.h"
 #include "engine/anim_components/animator.h"
 #include "engine/object/sprite.h"
 #include "engine/physics_components/physics_components.h"
@@ -36,6 +37,7 @@ void RegisterAllTypes() {
   RegisterAudioTypes(r);
   TQUserInterface::RegisterUserInterfaceTypes(r);
   r.Component<TQUserInterface::ScreenManager>("ScreenManager");
+  RegisterEconomyUiTypes(r);  // its pop-up builds on the UI's pop-up base
   RegisterBoardTypes(r);
   RegisterStreamTypes(r);
   r.Component<GraphicsRaycastTest>("GraphicsRaycastTest");

@@ -41,4 +41,5 @@ void RegisterBoardTypes(Engine::TypeRegistry& r) {
   r.Component<GameScreen>("GameScreen");
   r.Component<GameOverScreen>("GameOverScreen");
   r.Component<LevelSelectScreen>("LevelSelectScreen");
+  r.Component<LevelCompleteScreen>("LevelCompleteScreen");
 }

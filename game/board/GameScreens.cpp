@@ -8,3 +8,25 @@ void StartScreen::StartGame() {
 }
 
 void GameOverScreen::ResetGame() { GameScreenManager::ReplaceScreen(ScreenID::START_SCREEN, false); }
+
+#include "core/Tarquel.h"
+#include "economy/BaseBank.h"
+
+void LevelCompleteScreen::Start() {
+  m_rewardAmount = m_baseEarnings * (Tarquel::CurrentLevel() + 1);
+  if (m_videoEarningsButtons)
+    m_videoEarningsButtons->Config(m_rewardAmount, [this](TQGameplay::VideoEarningsButtons::ButtonTypePressed t) { OnButtonPressed(t); });
+}
+
+void LevelCompleteScreen::OnButtonPressed(TQGameplay::VideoEarningsButtons::ButtonTypePressed) {
+  // Every button pays the plain amount.
+  if (auto* bank = TQGameplay::BaseBank::Instance()) bank->AddMoney(m_rewardAmount, "none", "collect", "");
+  ResetGame();
+}
+
+void LevelCompleteScreen::ResetGame() {
+  if (auto* gm = GameManager::Instance()) {
+    gm->StageComplete();
+    gm->Restart();
+  }
+}

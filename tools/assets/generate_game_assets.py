@@ -136,7 +136,7 @@ write("Resources/Prefabs/Balloon.json", {"type": "Prefab", "root": {
     "name": "Balloon", "transform": {"scale": [0.6, 0.6, 1]},
     "components": [{"type": "SpriteRenderer", "sprite": "Sprites/Square", "color": "#E74C3C"},
                    {"type": "Animator", "runtimeAnimatorController": "Animations/Balloon"},
-                   {"type": "Ballon", "m_increment": 0.6, "m_raySize": 0.7}]}})
+                   {"type": "Ballon", "m_increment": 4.0, "m_raySize": 0.7}]}})
 
 # ---- configuration ----
 write("Resources/ConfigParams.json", {
@@ -159,7 +159,33 @@ write("Resources/Prefabs/Screens/Screen-StartScreen.json", screen("Screen-StartS
     text("Title", "Millrace", rt((0, 0.7), (1, 0.85)), 120, "#FDFEFE"),
     text("Hint", "Buy wheels, drag equal wheels together to merge them", rt((0.1, 0.6), (0.9, 0.68)), 40, "#D6EAF8"),
     button("StartButton", "PLAY", rt((0.5, 0.2), (0.5, 0.2), (520, 170)), "screen", "StartGame", "#27AE60")]))
-write("Resources/Prefabs/Screens/Screen-GameScreen.json", screen("Screen-GameScreen", "GameScreen", []))
+def upgrade_button(kind, x):
+    return {"prefab": "Prefabs/UI/UpgradeButton", "name": f"UpgradeButton-{kind}",
+            "overrides": {"UpgradeButton": {"m_upgradeType": kind}},
+            "transform": {"anchorMin": [x, 0], "anchorMax": [x, 0], "pivot": [0.5, 0], "anchoredPosition": [0, 60]}}
+
+
+write("Resources/Prefabs/Screens/Screen-GameScreen.json", screen("Screen-GameScreen", "GameScreen", [
+    {"prefab": "Prefabs/UI/CoinWidget", "name": "CoinCounter",
+     "transform": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "anchoredPosition": [0, -60]}},
+    ui("SettingsButton", rt((1, 1), (1, 1), (130, 130), (-90, -120)),
+       [{"type": "Image", "color": "#566573", "raycastTarget": True}, {"type": "SettingsButton", "id": "settings"},
+        {"type": "Button", "onClick": [{"target": {"ref": "settings"}, "method": "OnPress"}]}],
+       [text("Label", "II", rt(), 56)]),
+    upgrade_button("wheel", 0.27), upgrade_button("flow", 0.73)]))
+
+reward_button = ui("CollectButton", rt((0.5, 0.3), (0.5, 0.3), (520, 170)),
+                   [{"type": "Image", "color": "#F39C12", "raycastTarget": True},
+                    {"type": "Button", "id": "collectButton", "onClick": [{"target": {"ref": "row"}, "method": "OnCollectPressed"}]}],
+                   [ui("Label", rt(), [{"type": "Text", "id": "collectText", "text": "COLLECT", "fontSize": 56, "color": "#FFFFFF",
+                                         "alignment": "MiddleCenter"}])], id="collectObject")
+write("Resources/Prefabs/Screens/Screen-LevelComplete.json", {"type": "Prefab", "root": ui(
+    "Screen-LevelComplete", rt(), [{"type": "LevelCompleteScreen", "m_videoEarningsButtons": {"ref": "row"}}],
+    [ui("Backdrop", rt(), [{"type": "Image", "color": [0, 0, 0, 0.55], "raycastTarget": True}]),
+     text("Title", "Stage complete!", rt((0, 0.62), (1, 0.75)), 96),
+     ui("RewardRow", rt(), [{"type": "VideoEarningsButtons", "id": "row",
+                             "m_collectButton": {"m_text": {"ref": "collectText"}, "m_button": {"ref": "collectButton"},
+                                                 "m_visual": {"ref": "collectObject"}}}], [reward_button])], id="screen")})
 write("Resources/Prefabs/Screens/Screen-GameOver.json", screen("Screen-GameOver", "GameOverScreen", [
     text("Title", "Game over", rt((0, 0.6), (1, 0.75)), 100),
     button("RetryButton", "AGAIN", rt((0.5, 0.3), (0.5, 0.3), (480, 160)), "screen", "ResetGame")]))

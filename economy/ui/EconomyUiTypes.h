@@ -1,0 +1,9 @@
+#pragma once
+
+#include "engine/object/type_registry.h"
+
+/// Registers the upgrade buttons, the coin counter, the reward-button row and the offline
+/// earnings pop-up, with the handlers their templates bind. Needs the engine's UI and
+/// animation types and the user interface's types registered first. The offline bookkeeping
+/// is installed separately (TQGameplay::OfflineEarnings::Install).
+void RegisterEconomyUiTypes(Engine::TypeRegistry& r);

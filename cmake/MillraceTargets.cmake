@@ -13,6 +13,10 @@ if(MILLRACE_WERROR)
 endif()
 
 if(MILLRACE_SANITIZE)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # The sanitizers' instrumentation makes GCC 12 see uninitialised values inside <regex>.
+    target_compile_options(millrace_warnings INTERFACE -Wno-maybe-uninitialized)
+  endif()
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -4,6 +4,7 @@
 #include "engine/gpu/context.h"
 #include "engine/gpu/graphics.h"
 #include "engine/render/camera.h"
+#include "engine/render/fluid_renderer.h"
 #include "engine/render/render_scene.h"
 #include "engine/ui/ui_system.h"
 
@@ -31,6 +32,7 @@ void RenderSystem::DrawCameras(RenderTexture* target, int width, int height) {
     CameraView view = CameraView::Perspective(cam->transform()->position(), cam->transform()->rotation(), cam->fieldOfView,
                                               cam->aspect(), cam->nearClipPlane, cam->farClipPlane);
     Graphics::Render(list, view, cam->cullingMask.value);
+    if (cam == Camera::main()) FluidRenderer::Get().Render(view, target, width, height);
   }
   Graphics::SetViewport(0, 0, width, height);
 }

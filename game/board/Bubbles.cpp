@@ -43,7 +43,16 @@ void Bubbles::Initialise() {
     if (!self || !self->isActiveAndEnabled() || !self->m_sim || !self->m_renderParticles || !self->m_particleMaterial) return;
     self->m_sim->AddDirectDraw(list, *self->m_particleMaterial, Layers::BUBBLES_INDEX);
   });
+  Engine::FluidRenderer::Get().Register(this);
   m_initialised = true;
+}
+
+void Bubbles::RenderParticles(Engine::DrawList& list, const Engine::Material& material) {
+  if (m_sim && isActiveAndEnabled()) m_sim->RenderParticles(list, material);
+}
+
+void Bubbles::RenderParticles(Engine::DrawList& list) {
+  if (m_obiParticleMaterial) RenderParticles(list, *m_obiParticleMaterial);
 }
 
 void Bubbles::Start() { Engine::Time::SetTargetFrameRate(60); }
@@ -102,6 +111,7 @@ void Bubbles::OnDisable() {
 }
 
 void Bubbles::OnDestroy() {
+  Engine::FluidRenderer::Get().Unregister(this);
   if (m_drawProvider) Engine::RenderScene::RemoveProvider(m_drawProvider);
   m_drawProvider = 0;
   m_sim.reset();

@@ -9,10 +9,11 @@
 #include "engine/gpu/shader.h"
 #include "engine/object/behaviour.h"
 #include "engine/object/type_registry.h"
+#include "engine/render/fluid_renderer.h"
 #include "game/stream/bubble_simulation.h"
 #include "game/stream/stream_data.h"
 
-class Bubbles : public Engine::Behaviour {
+class Bubbles : public Engine::Behaviour, public Engine::FluidParticleSystem {
  public:
   static constexpr int MAX_COLLIDERS = Stream::MAX_COLLIDERS;
   static constexpr int COLLIDER_TYPE_SPHERE = Stream::COLLIDER_TYPE_SPHERE;
@@ -58,6 +59,8 @@ class Bubbles : public Engine::Behaviour {
   void OnDestroy() override;
 
   void Initialise();
+  void RenderParticles(Engine::DrawList& list, const Engine::Material& material) override;
+  void RenderParticles(Engine::DrawList& list) override;
   void ClearMesh();
   int TotalNumBubbles() const { return population; }
   Stream::BubbleSimulation* simulation() const { return m_sim.get(); }

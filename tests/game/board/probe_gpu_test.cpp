@@ -6,7 +6,10 @@
 #include "engine/gpu/primitives.h"
 #include "engine/gpu/shader.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/fluid_renderer.h"
+#include "engine/render/render_system.h"
 #include "game/board/Ballon.h"
+#include "game/board/Bubbles.h"
 #include "game/board/GraphicsRaycast.h"
 #include "tests/game/board/board_fixture.h"
 
@@ -94,6 +97,48 @@ TEST_F(ProbeGpuTest, ABalloonFillsByTheFrameTimeOfItsTurnsAndPaysOnce) {
   Step(60);
   EXPECT_EQ(bank->Money(""), 25) << "a burst balloon never pays twice";
   GameManager::Instance()->RemoveHit(&other);
+}
+
+}  // namespace
+
+namespace {
+
+class FluidTest : public ProbeGpuTest {};
+
+TEST_F(FluidTest, TheStreamIsCompositedAsALiquidOverTheScene) {
+  GameObject* spawn = GameObject::Create("Spawn");
+  spawn->transform()->SetPosition({0, 3, 0});
+  spawn->transform()->SetRotation(Quaternion::Euler(0, 0, 180));
+  GameObject* go = GameObject::Create("Stream");
+  go->SetActive(false);
+  auto* bubbles = go->AddComponent<Bubbles>();
+  bubbles->population = 2048;
+  bubbles->m_spawnPoint = Ref<Transform>(spawn->transform());
+  bubbles->m_fizziness = 40;
+  bubbles->m_maxBubbleSpeed = 3;
+  bubbles->m_renderParticles = false;  // only the fluid pass draws the stream
+  go->SetActive(true);
+  ASSERT_TRUE(bubbles->initialised());
+  UseFrameRate(60.0);
+  Step(90);
+  // Mean change of colour between the two pictures over a column of pixels around x.
+  auto change = [](const Texture2D& a, const Texture2D& b, int x0, int x1) {
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = x0; x < x1; ++x, ++n) {
+        Color ca = a.GetPixel(x, y), cb = b.GetPixel(x, y);
+        sum += std::fabs(ca.r - cb.r) + std::fabs(ca.g - cb.g) + std::fabs(ca.b - cb.b);
+      }
+    return sum / n;
+  };
+  auto a = RenderSystem::Get().Capture(135, 240);
+  FluidRenderer::Get().Unregister(bubbles);
+  auto b = RenderSystem::Get().Capture(135, 240);
+  double stream = change(*a, *b, 57, 78);  // where the stream pours
+  double side = change(*a, *b, 0, 20);     // far from it
+  EXPECT_GT(stream, 0.0) << "the fluid pass draws the stream";
+  EXPECT_GT(stream, side) << "and draws it where the stream is";
 }
 
 }  // namespace

@@ -23,11 +23,11 @@ std::vector<Camera*> Camera::allCameras() {
 }
 
 int Camera::pixelWidth() const {
-  int w = m_targetWidth > 0 ? m_targetWidth : Screen::width();
+  int w = targetTexture ? targetTexture->width() : m_targetWidth > 0 ? m_targetWidth : Screen::width();
   return std::max(1, static_cast<int>(static_cast<float>(w) * rect.width));
 }
 int Camera::pixelHeight() const {
-  int h = m_targetHeight > 0 ? m_targetHeight : Screen::height();
+  int h = targetTexture ? targetTexture->height() : m_targetHeight > 0 ? m_targetHeight : Screen::height();
   return std::max(1, static_cast<int>(static_cast<float>(h) * rect.height));
 }
 float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }

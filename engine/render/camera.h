@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/base/math.h"
+#include "engine/gpu/shader.h"
+#include "engine/gpu/texture.h"
 #include "engine/object/behaviour.h"
 #include "engine/object/type_registry.h"
 
@@ -28,6 +30,7 @@ class Camera : public Behaviour {
 
   /// Size in pixels of what it draws into: its target, or the screen.
   int pixelWidth() const;
+  /// A target texture sets the size; otherwise the screen's (or the picture's) size.
   int pixelHeight() const;
   void SetTargetSize(int width, int height) { m_targetWidth = width; m_targetHeight = height; }
   bool hasTargetSize() const { return m_targetWidth > 0; }
@@ -46,9 +49,23 @@ class Camera : public Behaviour {
   Ray ScreenPointToRay(Vector3 screen) const;
   Ray ViewportPointToRay(Vector3 viewport) const;
 
+  /// Where it draws; null: the screen (or the picture being taken).
+  std::shared_ptr<RenderTexture> targetTexture;
+  /// Draws every object with `shader` (the tag is kept for the shader's own use).
+  void SetReplacementShader(std::shared_ptr<Shader> shader, std::string tag) {
+    m_replacement = std::move(shader);
+    m_replacementTag = std::move(tag);
+  }
+  void ResetReplacementShader() { m_replacement.reset(); }
+  Shader* replacementShader() const { return m_replacement.get(); }
+  /// Renders now into targetTexture (or the current target), whether or not it is enabled.
+  void Render();
+
   static void Reflect(TypeBuilder<Camera>& t);
 
  private:
+  std::shared_ptr<Shader> m_replacement;
+  std::string m_replacementTag;
   int m_targetWidth = 0, m_targetHeight = 0;
 };
 

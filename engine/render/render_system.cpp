@@ -24,6 +24,7 @@ void RenderSystem::DrawCameras(RenderTexture* target, int width, int height) {
   DrawList list;
   RenderScene::Collect(list);
   for (Camera* cam : Camera::allCameras()) {
+    if (cam->targetTexture) continue;  // cameras with their own target render on their own
     cam->SetTargetSize(width, height);
     Rect r = cam->rect;
     Graphics::SetViewport(static_cast<int>(r.x * static_cast<float>(width)), static_cast<int>(r.y * static_cast<float>(height)),
@@ -31,10 +32,26 @@ void RenderSystem::DrawCameras(RenderTexture* target, int width, int height) {
     Graphics::Clear(true, true, cam->backgroundColor);
     CameraView view = CameraView::Perspective(cam->transform()->position(), cam->transform()->rotation(), cam->fieldOfView,
                                               cam->aspect(), cam->nearClipPlane, cam->farClipPlane);
-    Graphics::Render(list, view, cam->cullingMask.value);
+    Graphics::Render(list, view, cam->cullingMask.value, cam->replacementShader());
     if (cam == Camera::main()) FluidRenderer::Get().Render(view, target, width, height);
   }
   Graphics::SetViewport(0, 0, width, height);
+}
+
+void Camera::Render() {
+  RenderTexture* previous = Graphics::GetRenderTarget();
+  RenderTexture* target = targetTexture.get();
+  if (target) Graphics::SetRenderTarget(target);
+  Vector2Int size = Graphics::RenderTargetSize();
+  SetTargetSize(size.x, size.y);
+  Graphics::SetViewport(0, 0, pixelWidth(), pixelHeight());
+  Graphics::Clear(true, true, backgroundColor);
+  DrawList list;
+  RenderScene::Collect(list);
+  CameraView view = CameraView::Perspective(transform()->position(), transform()->rotation(), fieldOfView, aspect(),
+                                            nearClipPlane, farClipPlane);
+  Graphics::Render(list, view, cullingMask.value, replacementShader());
+  if (target) Graphics::SetRenderTarget(previous);
 }
 
 void RenderSystem::Render() {

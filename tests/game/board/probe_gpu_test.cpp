@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/gpu/context.h"
+#include "engine/gpu/graphics.h"
+#include "engine/gpu/texture.h"
+#include "engine/render/camera.h"
 #include "engine/gpu/primitives.h"
 #include "engine/gpu/shader.h"
 #include "engine/render/mesh_renderer.h"
@@ -139,6 +142,41 @@ TEST_F(FluidTest, TheStreamIsCompositedAsALiquidOverTheScene) {
   double side = change(*a, *b, 0, 20);     // far from it
   EXPECT_GT(stream, 0.0) << "the fluid pass draws the stream";
   EXPECT_GT(stream, side) << "and draws it where the stream is";
+}
+
+}  // namespace
+
+namespace {
+
+class CameraRenderTest : public ProbeGpuTest {};
+
+TEST_F(CameraRenderTest, RendersOnDemandIntoItsTargetWithAReplacementShaderAndMask) {
+  GameObject* block = Block({0, 0, 3});
+  block->SetLayer(10);
+  GameObject* camObj = GameObject::Create("Target camera");
+  auto* cam = camObj->AddComponent<Camera>();
+  cam->SetEnabled(false);  // renders only when asked
+  cam->backgroundColor = Color::clear();
+  RenderTextureDescriptor d;
+  d.width = d.height = 8;
+  cam->targetTexture = std::make_shared<RenderTexture>(d);
+  cam->SetReplacementShader(Shader::Find("Hidden/Raycast"), "");
+  struct Case {
+    int mask;
+    bool seen;
+  };
+  for (Case c : {Case{-1, true}, Case{1 << 10, true}, Case{1 << 3, false}}) {
+    SCOPED_TRACE(c.mask);
+    cam->cullingMask.value = c.mask;
+    cam->Render();
+    Texture2D pixel(8, 8, FilterMode::Point);
+    Graphics::SetRenderTarget(cam->targetTexture.get());
+    pixel.ReadPixels(0, 0, 8, 8, 0, 0);
+    Graphics::SetRenderTarget(nullptr);
+    float alpha = pixel.GetPixel(4, 4).a;
+    if (c.seen) EXPECT_GT(alpha, 0.0f) << "the replacement writes distance over the far plane in alpha";
+    else EXPECT_EQ(alpha, 0.0f);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/object/world.h"
 #include "engine/render/camera.h"
 #include "game/board/Ballon.h"
+#include "game/board/Bubbles.h"
 #include "game/board/GameManager.h"
 #include "game/board/GridManager.h"
 #include "game/board/Mills.h"
@@ -82,6 +83,10 @@ nlohmann::json DumpState() {
       if (s) screens.push_back(s->gameObject()->name());
   d["screens"] = screens;
   d["popups"] = TQCore::UI::PopUpBase::NumPopupsActive();
+  json stream = nullptr;
+  if (Bubbles* b = Engine::World::Get().FindObjectOfType<Bubbles>())
+    stream = {{"population", b->TotalNumBubbles()}, {"fizziness", b->m_fizziness}, {"speed", b->m_maxBubbleSpeed}};
+  d["stream"] = stream;
   return d;
 }
 

@@ -35,10 +35,10 @@ TEST_F(SettingsTest, OpeningShowsTheSwitchesAsTheyAreWithoutSliding) {
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(PopUpBase::NumPopupsActive(), 1);
   Step();
-  EXPECT_EQ(Slider("SoundRow/SoundSlider")->GetCurrentAnim(), "Off");
-  EXPECT_NEAR(KnobX("SoundRow/SoundSlider"), -50, 1e-3) << "the pose at once, no slide";
-  EXPECT_EQ(Slider("HapticsRow/HapticSlider")->GetCurrentAnim(), "On");
-  EXPECT_NEAR(KnobX("HapticsRow/HapticSlider"), 50, 1e-3);
+  EXPECT_EQ(Slider("SoundRow/SoundToggle")->GetCurrentAnim(), "Off");
+  EXPECT_NEAR(KnobX("SoundRow/SoundToggle"), -50, 1e-3) << "the pose at once, no slide";
+  EXPECT_EQ(Slider("HapticsRow/HapticToggle")->GetCurrentAnim(), "On");
+  EXPECT_NEAR(KnobX("HapticsRow/HapticToggle"), 50, 1e-3);
   EXPECT_FALSE(Child(popup, "Panel/Body/FeedbackButton")->activeSelf());
   EXPECT_FALSE(Child(popup, "Panel/Body/PrivacyButton")->activeSelf());
   ASSERT_EQ(audio.played.size(), 1u);
@@ -52,20 +52,20 @@ TEST_F(SettingsTest, PressingTheSoundSliderSlidesItOnWithThePositiveSound) {
   Open();
   Simulate(0.5);  // the intro
   audio.played.clear();
-  Click(Child(popup, "Panel/Body/SoundRow/SoundSlider"));
+  Click(Child(popup, "Panel/Body/SoundRow/SoundToggle"));
   EXPECT_TRUE(audio.sfx);
   EXPECT_TRUE(audio.music) << "music is not touched";
   Step(2);  // input is handled after the frame's updates: the animator starts the slide next frame
-  EXPECT_EQ(Slider("SoundRow/SoundSlider")->GetCurrentAnim(), "SlideOn");
+  EXPECT_EQ(Slider("SoundRow/SoundToggle")->GetCurrentAnim(), "SlideOn");
   EXPECT_EQ(audio.Clips(), std::vector<std::string>{"ButtonPositive"});
-  float mid = KnobX("SoundRow/SoundSlider");
+  float mid = KnobX("SoundRow/SoundToggle");
   EXPECT_GT(mid, -50);
   EXPECT_LT(mid, 50) << "sliding";
   Simulate(0.5);
-  EXPECT_EQ(Slider("SoundRow/SoundSlider")->GetCurrentAnim(), "On") << "the slide ends in the On pose";
-  EXPECT_NEAR(KnobX("SoundRow/SoundSlider"), 50, 1e-3);
+  EXPECT_EQ(Slider("SoundRow/SoundToggle")->GetCurrentAnim(), "On") << "the slide ends in the On pose";
+  EXPECT_NEAR(KnobX("SoundRow/SoundToggle"), 50, 1e-3);
 
-  Click(Child(popup, "Panel/Body/SoundRow/SoundSlider"));
+  Click(Child(popup, "Panel/Body/SoundRow/SoundToggle"));
   EXPECT_FALSE(audio.sfx);
   EXPECT_EQ(audio.Clips(), (std::vector<std::string>{"ButtonPositive", "ButtonNegative"}));
 }
@@ -73,16 +73,16 @@ TEST_F(SettingsTest, PressingTheSoundSliderSlidesItOnWithThePositiveSound) {
 TEST_F(SettingsTest, PressingTheHapticsSliderTwiceComesBackAndSavesTwice) {
   Open();
   Simulate(0.5);
-  Click(Child(popup, "Panel/Body/HapticsRow/HapticSlider"));
+  Click(Child(popup, "Panel/Body/HapticsRow/HapticToggle"));
   EXPECT_FALSE(haptics.enabled);
   Simulate(0.5);
-  EXPECT_EQ(Slider("HapticsRow/HapticSlider")->GetCurrentAnim(), "Off");
-  Click(Child(popup, "Panel/Body/HapticsRow/HapticSlider"));
+  EXPECT_EQ(Slider("HapticsRow/HapticToggle")->GetCurrentAnim(), "Off");
+  Click(Child(popup, "Panel/Body/HapticsRow/HapticToggle"));
   Simulate(0.5);
   EXPECT_TRUE(haptics.enabled);
   EXPECT_EQ(haptics.sets, 2);
-  EXPECT_EQ(Slider("HapticsRow/HapticSlider")->GetCurrentAnim(), "On");
-  EXPECT_NEAR(KnobX("HapticsRow/HapticSlider"), 50, 1e-3);
+  EXPECT_EQ(Slider("HapticsRow/HapticToggle")->GetCurrentAnim(), "On");
+  EXPECT_NEAR(KnobX("HapticsRow/HapticToggle"), 50, 1e-3);
 }
 
 TEST_F(SettingsTest, WithoutHapticsTheRowIsHiddenAndItsSliderLeftAlone) {
@@ -90,7 +90,7 @@ TEST_F(SettingsTest, WithoutHapticsTheRowIsHiddenAndItsSliderLeftAlone) {
   Open();
   Step();
   EXPECT_FALSE(Child(popup, "Panel/Body/HapticsRow")->activeSelf());
-  EXPECT_EQ(Slider("HapticsRow/HapticSlider")->GetCurrentAnim(), "");
+  EXPECT_EQ(Slider("HapticsRow/HapticToggle")->GetCurrentAnim(), "");
 }
 
 TEST_F(SettingsTest, TheCloseButtonAndTheBackKeyCloseIt) {

@@ -145,7 +145,7 @@ write("Resources/ConfigParams.json", {
     "couting": [f"Sprites/Coin-{n}" for n in ["TEN", "TWENTY", "THIRTY", "FORTY", "FIFTY", "SIXTY", "SEVENTY", "EIGHTY", "NINTY", "HUNDRED"]],
     "money": 30, "amptitude": 1, "frequency": 0.2, "timeInterval": 1, "shakeDelay": 0.4, "animationSpeedBallon": 1, "ballonMoney": 25})
 write("Resources/Configs/StreamHolderData.json", {"type": "StreamHolderData", "stream": [
-    {"fizeness": 30 + 12 * i, "BubbleSpeed": 2.6 + 0.25 * i} for i in range(8)]})
+    {"fizeness": 42 + 12 * i, "BubbleSpeed": 2.85 + 0.25 * i} for i in range(8)]})
 write("Resources/Levels/LevelList.json", {
     "type": "SimpleSceneListData", "startScene": {"m_name": ""}, "finalScene": {"m_name": ""},
     "levels": [{"scene": {"m_name": f"Stage{i}"}} for i in (1, 2, 3)]})

@@ -32,6 +32,8 @@ TEST(EndToEnd, AScriptedSessionPlaysAndItsUpgradesAreSaved) {
   EXPECT_EQ(d["screens"], nlohmann::json::array({"Screen-GameScreen"}));
   EXPECT_EQ(d["upgrades"]["wheel"]["level"], 3);
   EXPECT_EQ(d["upgrades"]["flow"]["level"], 1);
+  EXPECT_EQ(d["stream"]["population"], 4096);
+  EXPECT_GT(d["stream"]["fizziness"].get<float>(), 30.0f) << "the flow purchase made the stream fizzier";
   ASSERT_EQ(d["wheels"].size(), 2u) << d["wheels"].dump();
   std::vector<int> levels;
   for (auto& w : d["wheels"]) levels.push_back(w["level"]);

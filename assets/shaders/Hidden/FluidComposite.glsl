@@ -9,14 +9,7 @@ precision highp int;
 uniform sampler2D _MainTex;
 uniform vec4 _FluidColor;
 
-#ifdef VERTEX
-in vec3 in_Position;
-out vec2 v_UV;
-void main() {
-  v_UV = in_Position.xy * 0.5 + 0.5;
-  gl_Position = vec4(in_Position.xy, 0.0, 1.0);
-}
-#endif
+#include "../Include/FullScreen.glsl"
 
 #ifdef FRAGMENT
 in vec2 v_UV;
@@ -28,9 +21,9 @@ void main() {
   vec3 n = normalize(s.rgb / max(s.a, 1e-3) * 2.0 - 1.0);
   vec3 l = normalize(vec3(-0.3, 0.8, -0.5));
   float diffuse = max(dot(n, l), 0.0);
-  float spec = pow(max(dot(reflect(-l, n), vec3(0.0, 0.0, -1.0)), 0.0), 24.0);
+  float specular = pow(max(dot(reflect(-l, n), vec3(0.0, 0.0, -1.0)), 0.0), 24.0);
   float rim = pow(1.0 - abs(n.z), 2.0);
-  vec3 colour = _FluidColor.rgb * (0.55 + 0.45 * diffuse) + vec3(0.9) * spec + _FluidColor.rgb * 0.35 * rim;
+  vec3 colour = _FluidColor.rgb * (0.55 + 0.45 * diffuse) + vec3(0.9) * specular + _FluidColor.rgb * 0.35 * rim;
   o_Color = vec4(colour, coverage * _FluidColor.a);
 }
 #endif

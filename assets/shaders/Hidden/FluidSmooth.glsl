@@ -9,14 +9,7 @@ precision highp int;
 uniform sampler2D _MainTex;
 uniform vec4 _TexelSize;  // 1/width, 1/height
 
-#ifdef VERTEX
-in vec3 in_Position;
-out vec2 v_UV;
-void main() {
-  v_UV = in_Position.xy * 0.5 + 0.5;
-  gl_Position = vec4(in_Position.xy, 0.0, 1.0);
-}
-#endif
+#include "../Include/FullScreen.glsl"
 
 #ifdef FRAGMENT
 in vec2 v_UV;

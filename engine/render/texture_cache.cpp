@@ -2,10 +2,7 @@
 
 #include <map>
 
-#include <stb/stb_image.h>
-
-#include "engine/base/log.h"
-#include "engine/scene/resources.h"
+#include "engine/ui/image.h"
 
 namespace Engine {
 
@@ -25,22 +22,15 @@ std::shared_ptr<Texture2D> TextureCache::Get(const std::string& assetPath) {
     tex->SetPixels32({Color32{255, 255, 255, 255}});
     tex->Apply();
   } else {
-    std::string file = (Resources::AssetRoot() / assetPath).string();
-    int w = 0, h = 0, n = 0;
-    stbi_uc* data = stbi_load(file.c_str(), &w, &h, &n, 4);
-    if (!data) {
-      Log::Error("texture '", file, "': ", stbi_failure_reason() ? stbi_failure_reason() : "cannot be read");
+    // One decoder for every image: the UI's, which keeps rows bottom first as textures do.
+    const UiImage* img = UiImages::Load(assetPath);
+    if (!img) {
       cache[assetPath] = nullptr;
       return nullptr;
     }
+    int w = img->width, h = img->height;
     std::vector<Color32> px(static_cast<size_t>(w) * static_cast<size_t>(h));
-    // Images are stored top row first; textures are addressed bottom row first.
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const stbi_uc* p = data + (static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
-        px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = Color32{p[0], p[1], p[2], p[3]};
-      }
-    stbi_image_free(data);
+    for (size_t k = 0; k < px.size(); ++k) px[k] = Color32{img->rgba[k * 4], img->rgba[k * 4 + 1], img->rgba[k * 4 + 2], img->rgba[k * 4 + 3]};
     tex = std::make_shared<Texture2D>(w, h, FilterMode::Bilinear);
     tex->SetPixels32(px);
     tex->Apply();

@@ -1,5 +1,5 @@
 #pragma once
-// Images below assets/ as GPU textures, loaded once (PNG and the other formats stb reads).
+// Images below assets/ as GPU textures, uploaded once from the UI's decoded images.
 
 #include <memory>
 #include <string>

@@ -10,6 +10,8 @@
 #include "engine/gpu/shader.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/fluid_renderer.h"
+#include "engine/render/texture_cache.h"
+#include "engine/ui/image.h"
 #include "engine/render/render_system.h"
 #include "game/board/Ballon.h"
 #include "game/board/Bubbles.h"
@@ -177,6 +179,30 @@ TEST_F(CameraRenderTest, RendersOnDemandIntoItsTargetWithAReplacementShaderAndMa
     if (c.seen) EXPECT_GT(alpha, 0.0f) << "the replacement writes distance over the far plane in alpha";
     else EXPECT_EQ(alpha, 0.0f);
   }
+}
+
+}  // namespace
+
+namespace {
+
+class TextureCacheTest : public ProbeGpuTest {};
+
+TEST_F(TextureCacheTest, SpriteImagesUploadWithTheirBottomRowFirst) {
+  auto dir = MillraceTest::FreshDataFolder("textures");
+  Texture2D src(2, 2, FilterMode::Point);
+  src.SetPixels32({Color32{255, 0, 0, 255}, Color32{0, 255, 0, 255}, Color32{0, 0, 255, 255}, Color32{255, 255, 255, 255}});
+  src.Apply();
+  src.SavePNG(dir / "tile.png");
+  Resources::SetAssetRoot(dir);
+  auto tex = TextureCache::Get("tile.png");
+  ASSERT_TRUE(tex);
+  EXPECT_EQ(tex->width(), 2);
+  EXPECT_EQ(tex->GetPixel32(0, 0), (Color32{255, 0, 0, 255})) << "row 0 is the bottom row, as written";
+  EXPECT_EQ(tex->GetPixel32(0, 1), (Color32{0, 0, 255, 255}));
+  EXPECT_FALSE(TextureCache::Get("missing.png"));
+  TextureCache::Clear();
+  UiImages::Clear();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

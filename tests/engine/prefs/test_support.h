@@ -13,34 +13,14 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "tests/support/scratch_dir.h"
 
 namespace PrefsTest {
 
-/// A fresh folder under MILLRACE_TEST_TMP named after the running test; removed afterwards.
-class ScratchDir {
+/// A fresh scratch folder of this suite's group, named after the running test.
+class ScratchDir : public MillraceTest::ScratchFolder {
  public:
-  ScratchDir() {
-    const char* root = std::getenv("MILLRACE_TEST_TMP");
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name() + "-" + std::to_string(::getpid());
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    m_path = std::filesystem::path(root && *root ? root : "/tmp") / "engine_prefs" / name;
-    std::filesystem::remove_all(m_path);
-    std::filesystem::create_directories(m_path);
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::filesystem::path& Path() const { return m_path; }
-  std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
-
- private:
-  std::filesystem::path m_path;
+  ScratchDir() : MillraceTest::ScratchFolder("engine_prefs") {}
 };
 
 /// Collects every log line written while it lives.

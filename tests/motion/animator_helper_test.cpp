@@ -107,7 +107,8 @@ TEST_F(AnimatorHelperTest, CheckIsPlayingFirstAsksTheStateMachine) {
   EXPECT_EQ(refused, 0);
   helper->Play("wave", [&] { ++replay; }, 0.0f, true, 0.0f, UPPER);
   Step(2);
-  EXPECT_EQ(helper->GetCurrentStateName(UPPER), "wave") << "the machine is elsewhere, so the replay runs";
+  EXPECT_EQ(helper->GetAnimator()->GetCurrentAnimatorStateInfo(UPPER).shortNameHash, Animator::StringToHash("wave"))
+      << "the machine was elsewhere, so the replay ran";
   Step(10);
   EXPECT_EQ(replay, 1);
 }

@@ -99,7 +99,9 @@ class UIAnimatorTest : public MillraceTest::UiGameFixture {
     UiGameFixture::SetUp();
     // A controller of its own: "Move" shifts x from 0 to 100 over one second, "Wait" has no clip.
     const char* base = std::getenv("MILLRACE_TEST_TMP");
-    root = std::filesystem::path(base ? base : "/tmp") / "ui-animator";
+    // A folder per test: tests run in parallel processes, and none may read another's half-written file.
+    const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+    root = std::filesystem::path(base ? base : "/tmp") / ("ui-animator-" + test);
     std::filesystem::create_directories(root / "Resources" / "Anim");
     std::ofstream(root / "Resources" / "Anim" / "Move.json") << R"({"type": "AnimatorController", "layers": [{"name": "Base Layer",
         "states": [{"name": "Wait"},

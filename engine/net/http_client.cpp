@@ -81,9 +81,10 @@ RequestId HttpClient::Post(const std::string& url, const std::string& body, cons
   RequestId id = m_nextId++;
   std::string scheme = UrlScheme(url);
   if (scheme != "https") {
+    // The address itself is not repeated: it may carry a key in its query.
     m_refused.push_back({id, std::move(done),
-                         scheme.empty() ? "not a URL: \"" + url + "\""
-                                        : "only https URLs are accepted, not " + scheme + " (\"" + url + "\")"});
+                         scheme.empty() ? std::string("not a URL (it should start with https://)")
+                                        : "only https URLs are accepted, not " + scheme});
     return id;
   }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 
@@ -14,6 +15,18 @@ namespace Engine::Net {
 namespace {
 
 CURLM* Multi(void* m) { return static_cast<CURLM*>(m); }
+
+/// The hosts no proxy is used for: the environment's list plus loopback, so that a request to
+/// this machine never leaves it through a proxy.
+const std::string& NoProxyList() {
+  static const std::string s_list = [] {
+    std::string list = "localhost,127.0.0.1,::1";
+    for (const char* name : {"no_proxy", "NO_PROXY"})
+      if (const char* v = std::getenv(name); v && *v) return list + "," + v;
+    return list;
+  }();
+  return s_list;
+}
 
 void GlobalInit() {
   static std::once_flag s_once;
@@ -99,6 +112,7 @@ RequestId HttpClient::Post(const std::string& url, const std::string& body, cons
   CURL* e = t->easy;
   curl_easy_setopt(e, CURLOPT_URL, url.c_str());
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(e, CURLOPT_NOPROXY, NoProxyList().c_str());
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, settings.maxRedirects);

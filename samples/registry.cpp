@@ -1,8 +1,7 @@
 #include "samples/registry.h"
 
-#include "samples/network/NetworkSample.h"
-
 // One include and one line per sample, in the order `--sample list` shows them.
+#include "samples/network/NetworkSample.h"
 
 namespace Millrace::Samples {
 

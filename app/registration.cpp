@@ -1,5 +1,6 @@
 #include "app/registration.h"
 
+#include "analytics/AnalyticsTypes.h"
 #include "audio/AudioTypes.h"
 #include "core/CoreTypes.h"
 #include "core/startup/Bootstrap.h"
@@ -35,6 +36,7 @@ void RegisterAllTypes() {
   RegisterEconomyTypes(r);
   RegisterLevelTypes(r);
   RegisterAudioTypes(r);
+  RegisterAnalyticsTypes(r);
   TQUserInterface::RegisterUserInterfaceTypes(r);
   r.Component<TQUserInterface::ScreenManager>("ScreenManager");
   RegisterEconomyUiTypes(r);  // its pop-up builds on the UI's pop-up base

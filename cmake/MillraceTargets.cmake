@@ -33,14 +33,18 @@ function(millrace_library name)
   target_compile_definitions(millrace_${name} PUBLIC MILLRACE_ASSET_DIR="${MILLRACE_ASSET_DIR}")
 endfunction()
 
-# millrace_test(<name> SOURCES ... DEPS ...): one GoogleTest executable registered with CTest.
+# millrace_test(<name> SOURCES ... DEPS ... [LABELS ...] [FIXTURES ...]): one GoogleTest
+# executable registered with CTest; FIXTURES names CTest fixtures its cases need.
 function(millrace_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;FIXTURES" ${ARGN})
   add_executable(test_${name} ${ARG_SOURCES})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main millrace_warnings)
   set(props ENVIRONMENT "MILLRACE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_FIXTURES)
+    list(APPEND props FIXTURES_REQUIRED "${ARG_FIXTURES}")
   endif()
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
@@ -50,4 +54,14 @@ function(millrace_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(bench_${name} ${ARG_SOURCES})
   target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark millrace_warnings)
+endfunction()
+
+# millrace_sample_test(<name> SOURCES ... DEPS ...): a test that runs the millrace executable
+# (tests/support/sample_run.h) on a sample and checks its dump.
+function(millrace_sample_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  millrace_test(${name} SOURCES ${ARG_SOURCES} DEPS millrace_test_support nlohmann_json::nlohmann_json ${ARG_DEPS}
+    LABELS samples)
+  target_compile_definitions(test_${name} PRIVATE MILLRACE_EXE="$<TARGET_FILE:millrace>")
+  add_dependencies(test_${name} millrace)
 endfunction()

@@ -6,6 +6,7 @@
 #include "engine/base/log.h"
 #include "engine/input/input.h"
 #include "engine/loop/application.h"
+#include "engine/net/network_check.h"
 
 using namespace TQCore;
 using TQCore::SaveData::BucketBase;
@@ -32,7 +33,8 @@ void CreateHubBuckets(std::vector<std::unique_ptr<BucketBase>>& list) {
   add("BUCKET_USE_STATS", {USE_STATS_BOOTS, USE_STATS_PLAYS, USE_STATS_SESSIONS, USE_STATS_SESSION_MS, USE_STATS_FIRST_BOOT});
   add("BUCKET_DEBUG", {"debug_level_override"});
   add("BUCKET_GAME_CORE", {"progress_manager_level_index", "progress_manager_stage_index"});
-  add("BUCKET_CORE", {"core_idfa_prompt_considered"});
+  // The cross-promotion service keeps its campaign rotation here.
+  add("BUCKET_CORE", {"core_idfa_prompt_considered", "campaign_index_", "campaign_index_timestamp_"});
   add("BUCKET_AUDIO", {"MUSIC_ENABLED", "SFX_ENABLED"});
   add("BUCKET_HAPTICS", {"haptic_enabled"});
   add("BUCKET_ANALYTICS_PROVIDER", {"analytics_provider_user_id"});
@@ -128,6 +130,7 @@ bool CoreAccess::TryShowIDFAUsingTimeBomb() {
   return false;
 }
 
+bool CoreAccess::IsInAirplaneMode() const { return !Engine::Net::HasNetworkInterface(); }
 bool CoreAccess::CheckCanPlay(const std::function<void()>&) const { return !IsInAirplaneMode(); }
 
 void CoreAccess::ShowPopUpInfo(std::function<void()> closedCallback, const std::string& overrideBodyText) {

@@ -101,7 +101,8 @@ class CoreAccess {
   /// Desktop builds show no tracking-consent prompt; returns whether one was shown.
   bool TryShowIDFAUsingTimeBomb();
   bool CheckCanPlay(const std::function<void()>& closeCallback) const;
-  bool IsInAirplaneMode() const { return false; }
+  /// True when the machine has no interface, other than loopback, that is up and running.
+  bool IsInAirplaneMode() const;
   void ShowPopUpInfo(std::function<void()> closedCallback, const std::string& overrideBodyText);
   void SetInfoPopUpService(std::unique_ptr<InfoPopUpService> s) { m_info = std::move(s); }
 

@@ -9,6 +9,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev libbullet-dev nlohmann-json3-dev zlib1g-dev libstb-dev libopenal-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  libcurl4-openssl-dev  # HTTP requests (engine/net)
+  openssl               # makes the certificates of the local HTTPS test server
+  python3               # runs the local HTTPS test server
   fonts-dejavu-core
 )
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/net/network_check.h"
 #include "tests/ui/ui_test_fixture.h"
+#include "ui/PopUpInfo.h"
 #include "ui/PopUpSettings.h"
 
 using namespace Engine;
@@ -114,6 +116,43 @@ TEST_F(SettingsTest, TheCloseButtonAndTheBackKeyCloseIt) {
   Simulate(0.5);
   EXPECT_FALSE(again);
   EXPECT_EQ(PopUpBase::NumPopupsActive(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class SettingsNetworkTest : public SettingsTest {
+ protected:
+  void TearDown() override {
+    Engine::Net::OverrideNetworkCheck({});
+    SettingsTest::TearDown();
+  }
+  /// Opens the pop-up on a machine with or without a network and presses its email handler.
+  void PressEmail(bool online) {
+    Engine::Net::OverrideNetworkCheck([online] { return online; });
+    PopUpSettings* s = Open();
+    ASSERT_NE(s, nullptr);
+    Simulate(0.5);
+    audio.played.clear();
+    s->OnEmailPressed();
+  }
+};
+
+TEST_F(SettingsNetworkTest, WithoutANetworkTheEmailButtonShowsTheNoConnectionPopUp) {
+  PressEmail(false);
+  EXPECT_EQ(audio.Clips(), std::vector<std::string>{"ButtonNegative"});
+  EXPECT_EQ(PopUpBase::NumPopupsActive(), 2);
+  auto* info = FindObjectOfType<TQCore::UI::PopUpInfo>();
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->bodyText(), TQCore::UI::PopUpInfo::DEFAULT_BODY_TEXT);
+}
+
+TEST_F(SettingsNetworkTest, WithANetworkItShowsNothingMore) {
+  PressEmail(true);
+  EXPECT_EQ(audio.Clips(), std::vector<std::string>{"ButtonPositive"});
+  EXPECT_EQ(PopUpBase::NumPopupsActive(), 1);
+  EXPECT_EQ(FindObjectOfType<TQCore::UI::PopUpInfo>(), nullptr);
 }
 
 }  // namespace

@@ -249,6 +249,7 @@ managers = [
     ("UpgradeManager", [{"type": "UpgradeManager"}]),
     ("ColliderList", [{"type": "ColliderList"}]),
     ("ScreenManager", [{"type": "ScreenManager"}]),
+    ("Analytics", [{"type": "Analytics"}]),
     ("GameManager", [{"type": "GameManager", "m_canvas": {"ref": "hubCanvas"}, "m_flow": "Upgrades/Upgrade-Flow",
                       "m_wheel": "Upgrades/Upgrade-Wheel"}]),
 ]

@@ -1,0 +1,9 @@
+#include "analytics/AnalyticsTypes.h"
+
+#include "analytics/Analytics.h"
+#include "analytics/InGameRVOfferedAnalyticsButton.h"
+
+void RegisterAnalyticsTypes(Engine::TypeRegistry& r) {
+  r.Component<Analytics>("Analytics");
+  r.Component<TQCore::Analytics::InGameRVOfferedAnalyticsButton>("InGameRVOfferedAnalyticsButton");
+}

@@ -10,6 +10,9 @@ PACKAGES=(
   libsdl2-dev libbullet-dev nlohmann-json3-dev zlib1g-dev libstb-dev libopenal-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   fonts-dejavu-core
+  libicu-dev            # culture-aware order of rival names (root collation)
+  libfontconfig-dev     # finding a fallback font for scripts DejaVu lacks
+  fonts-wqy-microhei    # Chinese, Japanese and Korean rival names
 )
 
 missing=()

@@ -51,6 +51,19 @@ ScriptPosition ReadPosition(const std::vector<std::string>& w, size_t& i, int li
   return p;
 }
 
+// "back" is the phone's back key (Escape on a desktop); the rest are named as on the keyboard.
+std::optional<Engine::KeyCode> KeyNamed(const std::string& name) {
+  using Engine::KeyCode;
+  if (name == "back") return KeyCode::Escape;
+  if (name == "space") return KeyCode::Space;
+  if (name == "return") return KeyCode::Return;
+  if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z')
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (name[0] - 'a'));
+  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (name[0] - '0'));
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<ScriptStep> ParseScript(const std::string& text) {
@@ -103,8 +116,10 @@ std::vector<ScriptStep> ParseScript(const std::string& text) {
       s.text = w[1];
       i = 2;
     } else if (cmd == "key") {
-      if (w.size() != 2 || w[1] != "back") Fail(lineNo, "the only key is 'key back'");
+      auto key = w.size() == 2 ? KeyNamed(w[1]) : std::nullopt;
+      if (!key) Fail(lineNo, "key takes one of back, space, return, a..z, 0..9");
       s.op = ScriptStep::Op::KeyBack;
+      s.key = *key;
       i = 2;
     } else if (cmd == "pause" || cmd == "resume" || cmd == "quit") {
       s.op = cmd == "pause" ? ScriptStep::Op::Pause : cmd == "resume" ? ScriptStep::Op::Resume : ScriptStep::Op::Quit;
@@ -194,10 +209,11 @@ void AutomationRunner::StartStep(const ScriptStep& s) {
       break;
     }
     case Op::KeyBack:
-      Input::FeedKey(Engine::KeyCode::Escape, true);
+      Input::FeedKey(s.key, true);
       m_pendingUp = true;
       m_pendingButton = -1;
-      if (m_hooks.back) m_hooks.back();
+      m_pendingKey = s.key;
+      if (s.key == Engine::KeyCode::Escape && m_hooks.back) m_hooks.back();
       break;
     case Op::Pause: app.SendPause(true); break;
     case Op::Resume: app.SendPause(false); break;
@@ -213,7 +229,7 @@ void AutomationRunner::PollEvents() {
   using Engine::Input;
   if (m_pendingUp) {
     m_pendingUp = false;
-    if (m_pendingButton < 0) Input::FeedKey(Engine::KeyCode::Escape, false);
+    if (m_pendingButton < 0) Input::FeedKey(m_pendingKey, false);
     else {
       Input::FeedPointerPosition(m_pendingAt);
       Input::FeedMouseButton(m_pendingButton, false);

@@ -2,7 +2,7 @@
 // The automation script: one step a line, '#' starts a comment.
 //   wait 2.5s | wait 30f
 //   down POS | move POS | up POS | tap POS | drag POS POS SECONDS | rclick POS
-//   press NAME | key back | pause | resume | focus off | focus on | quit
+//   press NAME | key back|space|return|a..z|0..9 | pause | resume | focus off | focus on | quit
 //   screenshot FILE | dump FILE
 // POS is "X Y" (pixels, origin bottom-left), "X% Y%" of the screen, or "@NAME" (the screen
 // point of the first object of that name). A bad line is an error naming its number.
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/base/math.h"
+#include "engine/input/input.h"
 #include "engine/loop/application.h"
 
 namespace Millrace {
@@ -30,6 +31,7 @@ struct ScriptStep {
                   FocusOff, FocusOn, Quit, Screenshot, Dump };
   Op op = Op::WaitFrames;
   int line = 0;
+  Engine::KeyCode key = Engine::KeyCode::Escape;  // of a key step
   double seconds = 0.0;
   int64_t frames = 0;
   ScriptPosition a, b;
@@ -74,7 +76,8 @@ class AutomationRunner : public Engine::EngineSystem {
   double m_waitUntilTime = -1.0;
   int64_t m_waitUntilFrame = -1;
   bool m_pendingUp = false;
-  int m_pendingButton = 0;
+  int m_pendingButton = 0;  // -1: the key m_pendingKey
+  Engine::KeyCode m_pendingKey = Engine::KeyCode::Escape;
   Engine::Vector2 m_pendingAt;
   bool m_dragging = false;
   Engine::Vector2 m_dragFrom, m_dragTo;

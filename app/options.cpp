@@ -25,6 +25,7 @@ const char* UsageText() {
          "  --dump FILE         write the game state as JSON at the end of the run\n"
          "  --screenshot FILE   write a PNG of the last frame at the end of the run\n"
          "  --compute MODE      bubble simulation on the gpu, native, or auto (default)\n"
+         "  --sample NAME       run a sample scene instead of the game (--sample list lists them)\n"
          "  --autoplay          let a bot play\n"
          "  --quiet             no progress reports\n"
          "  --help              this text\n";
@@ -65,13 +66,15 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       if (!v) return std::nullopt;
       if (!ParseNumber(v, o.seed)) { error = "--seed: not an unsigned number: " + std::string(v); return std::nullopt; }
       o.seedGiven = true;
-    } else if (a == "--data-dir" || a == "--script" || a == "--dump" || a == "--screenshot" || a == "--compute") {
+    } else if (a == "--data-dir" || a == "--script" || a == "--dump" || a == "--screenshot" || a == "--compute" ||
+               a == "--sample") {
       const char* v = value("a value");
       if (!v) return std::nullopt;
       if (a == "--data-dir") o.dataDir = v;
       else if (a == "--script") o.script = v;
       else if (a == "--dump") o.dump = v;
       else if (a == "--screenshot") o.screenshot = v;
+      else if (a == "--sample") o.sample = v;
       else {
         o.compute = v;
         if (o.compute != "gpu" && o.compute != "native" && o.compute != "auto") {

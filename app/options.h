@@ -17,6 +17,7 @@ struct Options {
   std::optional<std::string> script;
   std::optional<std::string> dump;
   std::optional<std::string> screenshot;
+  std::optional<std::string> sample;  // run this sample (or "list") instead of the game
   std::string compute = "auto";
   bool autoplay = false;
   bool quiet = false;

@@ -28,6 +28,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/ui_system.h"
 #include "app/window_events.h"
+#include "samples/registry.h"
 
 namespace Millrace {
 
@@ -81,6 +82,22 @@ int Run(const Options& options) {
   Application& app = Application::Get();
   Application::InstallSignalHandlers();
   Random::InitState(static_cast<int>(options.seedGiven ? options.seed : 0u));
+
+  const Samples::SampleInfo* sample = nullptr;
+  if (options.sample) {
+    Samples::SampleRegistry& samples = Samples::SampleRegistry::Get();
+    Samples::RegisterAllSamples(samples);
+    if (*options.sample == "list") {
+      std::fputs(samples.ListText().c_str(), stdout);
+      return 0;
+    }
+    sample = samples.Find(*options.sample);
+    if (!sample) {
+      std::fprintf(stderr, "millrace: there is no sample named '%s'; the samples are:\n%s", options.sample->c_str(),
+                   samples.ListText().c_str());
+      return 2;
+    }
+  }
 
   std::vector<ScriptStep> script;
   if (options.script) {
@@ -157,7 +174,10 @@ int Run(const Options& options) {
       return go ? UiCentre(go) : std::nullopt;
     };
     hooks.screenshot = Screenshot;
-    hooks.dump = [](const std::string& f) { WriteStateDump(f); };
+    hooks.dump = [sample](const std::string& f) {
+      if (sample) Samples::WriteSampleDump(f, *sample);
+      else WriteStateDump(f);
+    };
     runner = std::make_unique<AutomationRunner>(std::move(script), hooks, options.frames < 0);
     app.AddSystem(runner.get());
   }
@@ -172,17 +192,24 @@ int Run(const Options& options) {
     app.AddSystem(progress.get());
   }
 
-  if (!SceneManager::LoadBuildIndex()) return 1;
-  if (SceneManager::sceneCountInBuildSettings() == 0) {
-    Log::Error("the build index lists no scene");
-    return 1;
+  if (sample) {
+    Samples::StartSample(*sample);
+  } else {
+    if (!SceneManager::LoadBuildIndex()) return 1;
+    if (SceneManager::sceneCountInBuildSettings() == 0) {
+      Log::Error("the build index lists no scene");
+      return 1;
+    }
+    SceneManager::LoadScene(0);
   }
-  SceneManager::LoadScene(0);
   int64_t frames = options.frames;
   if (options.headless && frames < 0 && !runner) frames = 600;
   app.Run(frames);
 
-  if (options.dump) WriteStateDump(*options.dump);
+  if (options.dump) {
+    if (sample) Samples::WriteSampleDump(*options.dump, *sample);
+    else WriteStateDump(*options.dump);
+  }
   if (options.screenshot) Screenshot(*options.screenshot);
   if (!Application::isQuitting()) {
     Application::Quit();

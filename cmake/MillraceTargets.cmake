@@ -51,3 +51,13 @@ function(millrace_bench name)
   add_executable(bench_${name} ${ARG_SOURCES})
   target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark millrace_warnings)
 endfunction()
+
+# millrace_sample_test(<name> SOURCES ... DEPS ...): a test that runs the millrace executable
+# (tests/support/sample_run.h) on a sample and checks its dump.
+function(millrace_sample_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  millrace_test(${name} SOURCES ${ARG_SOURCES} DEPS millrace_test_support nlohmann_json::nlohmann_json ${ARG_DEPS}
+    LABELS samples)
+  target_compile_definitions(test_${name} PRIVATE MILLRACE_EXE="$<TARGET_FILE:millrace>")
+  add_dependencies(test_${name} millrace)
+endfunction()

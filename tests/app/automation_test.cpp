@@ -43,7 +43,7 @@ TEST(ScriptParse, BadLinesNameTheLineAndTheFault) {
   };
   for (Case c : {Case{"wait 3", "line 1: not a duration"}, Case{"tap 10", "line 1: a position needs two numbers"},
                  Case{"\n\nfly 1 2", "line 3: unknown step 'fly'"}, Case{"drag 1 2 3 4", "line 1: drag needs a duration"},
-                 Case{"tap 10% 20", "mixing pixels and percentages"}, Case{"key home", "the only key is 'key back'"},
+                 Case{"tap 10% 20", "mixing pixels and percentages"}, Case{"key home", "key takes one of back, space"},
                  Case{"wait 2.5f", "whole"}, Case{"pause now", "unexpected 'now'"}, Case{"tap @", "needs an object name"}}) {
     try {
       ParseScript(c.script);

@@ -43,6 +43,11 @@ class FlockAgent : public Engine::Behaviour {
   void Update() override;
 
  private:
+  friend class FlockLead;
+  // Where the lead's neighbour grid put this agent, valid while the stamps match.
+  uint32_t m_gridSlot = 0;
+  uint64_t m_gridStamp = 0;
+
   float m_minPersonalSpaceWeighting = 0.8f;
   float m_maxPersonalSpaceWeighting = 1.25f;
   bool m_canMove = true;

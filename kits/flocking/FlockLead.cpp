@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/log.h"
 #include "engine/base/time.h"
@@ -14,6 +15,45 @@ namespace {
 /// The horizontal offset from a to b.
 Engine::Vector3 Flat(Engine::Vector3 a, Engine::Vector3 b) { return {b.x - a.x, 0.0f, b.z - a.z}; }
 Engine::Vector3 PositionOf(const FlockAgent* a) { return a->transform()->position(); }
+
+// Four lanes at a time (one SSE register on x86-64; the compiler splits or joins elsewhere).
+using Lanes = float __attribute__((vector_size(16)));
+using LaneMask = int32_t __attribute__((vector_size(16)));
+
+/// The summed push on (fx, fz) of the points (xs, zs): each point closer than the reach (and
+/// farther than 1e-5) pushes away along the offset with strength range / distance, that is
+/// offset * range / distance^2.
+Engine::Vector2 RepulsionSum(const float* xs, const float* zs, uint32_t n, float fx, float fz, float reach2, float range) {
+  const Lanes vfx = {fx, fx, fx, fx}, vfz = {fz, fz, fz, fz};
+  const Lanes vreach2 = {reach2, reach2, reach2, reach2};
+  const Lanes vnear = {1e-10f, 1e-10f, 1e-10f, 1e-10f};
+  const Lanes vrange = {range, range, range, range};
+  Lanes sx = {0, 0, 0, 0}, sz = {0, 0, 0, 0};
+  uint32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    Lanes x, z;
+    std::memcpy(&x, xs + i, sizeof x);
+    std::memcpy(&z, zs + i, sizeof z);
+    const Lanes dx = x - vfx, dz = z - vfz;
+    const Lanes s2 = dx * dx + dz * dz;
+    const LaneMask in = (s2 < vreach2) & (s2 > vnear);
+    const Lanes k = vrange / (in ? s2 : vrange);  // masked lanes divide by something harmless
+    const Lanes kk = in ? k : Lanes{0, 0, 0, 0};
+    sx -= dx * kk;
+    sz -= dz * kk;
+  }
+  float x = sx[0] + sx[1] + sx[2] + sx[3];
+  float z = sz[0] + sz[1] + sz[2] + sz[3];
+  for (; i < n; ++i) {
+    const float dx = xs[i] - fx, dz = zs[i] - fz;
+    const float s2 = dx * dx + dz * dz;
+    if (!(s2 < reach2) || !(s2 > 1e-10f)) continue;
+    const float k = range / s2;
+    x -= dx * k;
+    z -= dz * k;
+  }
+  return {x, z};
+}
 
 }  // namespace
 
@@ -93,14 +133,20 @@ bool FlockLead::UsesGrid() const {
 
 void FlockLead::RebuildNeighbourGrid() {
   m_gridPositions.resize(m_flockAgentPawns.size());
+  m_gridIncluded.resize(m_flockAgentPawns.size());
   for (size_t i = 0; i < m_flockAgentPawns.size(); ++i) {
     const FlockAgent* a = m_flockAgentPawns[i].get();
-    // A destroyed agent sits where no query looks.
-    m_gridPositions[i] = a ? PositionOf(a) : Engine::Vector3{Engine::Mathf::Infinity, 0, Engine::Mathf::Infinity};
+    m_gridIncluded[i] = a != nullptr;
+    m_gridPositions[i] = a ? PositionOf(a) : Engine::Vector3{};
   }
-  // Cells a little wider than the reach, so an agent that moved a little since the grid was
-  // built is still found.
-  m_grid.Build(m_gridPositions, REPULSION_REACH * m_repulsiveRange * 1.25f);
+  m_grid.Build(m_gridPositions, m_gridIncluded, REPULSION_REACH * m_repulsiveRange);
+  ++m_gridStamp;
+  for (size_t i = 0; i < m_flockAgentPawns.size(); ++i) {
+    if (FlockAgent* a = m_flockAgentPawns[i].get(); a && m_grid.Slot(i) != UINT32_MAX) {
+      a->m_gridSlot = m_grid.Slot(i);
+      a->m_gridStamp = m_gridStamp;
+    }
+  }
   m_gridFrame = Engine::Time::frameCount();
   m_gridListVersion = m_listVersion;
 }
@@ -108,16 +154,31 @@ void FlockLead::RebuildNeighbourGrid() {
 Engine::Vector3 FlockLead::CumulativeRepulsiveForce(const FlockAgent* fromAgent) {
   Engine::Vector3 total;
   if (!fromAgent) return total;
-  const Engine::Vector3 from = PositionOf(fromAgent);
   if (!UsesGrid() || !(m_repulsiveRange > 0.0f)) {
+    const Engine::Vector3 from = PositionOf(fromAgent);
     for (const Engine::Ref<FlockAgent>& other : m_flockAgentPawns) total += RepulsionFrom(fromAgent, from, other.get());
     return total;
   }
   if (m_gridFrame != Engine::Time::frameCount() || m_gridListVersion != m_listVersion) RebuildNeighbourGrid();
-  m_grid.Query(from, m_candidates);
-  // Candidates come in list order, so the sum is the one the all-pairs search makes.
-  for (uint32_t i : m_candidates) total += RepulsionFrom(fromAgent, from, m_flockAgentPawns[i].get());
-  return total;
+  // An agent of the flock asks from its own grid entry, which is then at distance 0 and
+  // pushes nothing, like every neighbour closer than 1e-5.
+  float fx, fz;
+  if (fromAgent->m_gridStamp == m_gridStamp) {
+    fx = m_grid.SlotX(fromAgent->m_gridSlot);
+    fz = m_grid.SlotZ(fromAgent->m_gridSlot);
+  } else {
+    const Engine::Vector3 from = PositionOf(fromAgent);
+    fx = from.x;
+    fz = from.z;
+  }
+  const float reach = REPULSION_REACH * m_repulsiveRange;
+  float sumX = 0.0f, sumZ = 0.0f;
+  m_grid.ForEachRun(fx, fz, [&](const float* xs, const float* zs, uint32_t n) {
+    const Engine::Vector2 push = RepulsionSum(xs, zs, n, fx, fz, reach * reach, m_repulsiveRange);
+    sumX += push.x;
+    sumZ += push.y;
+  });
+  return {sumX, 0.0f, sumZ};
 }
 
 FlockAgent* FlockLead::GetClosestAgent(const FlockAgent* fromTarget) const {

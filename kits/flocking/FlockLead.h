@@ -3,9 +3,11 @@
 // are horizontal (x and z); height is ignored.
 //
 // Each agent's repulsion visits its neighbours within ten repulsive ranges. With few agents
-// the lead visits every agent; from GRID_MIN_AGENTS on it looks them up in a uniform grid of
-// the agents' positions, taken at the first query of each frame (RebuildNeighbourGrid takes it
-// again). Both searches give the same sums in the same order.
+// the lead visits every agent where it stands; from GRID_MIN_AGENTS on it looks them up in a
+// uniform grid of the agents' positions taken at the first query of each frame (agents that
+// hand their velocity to a mover do not move in between; RebuildNeighbourGrid takes the
+// positions again). Both searches add up the same pushes; only the order of the additions,
+// and so the last bits of rounding, differ.
 
 #include <cstdint>
 #include <functional>
@@ -26,7 +28,7 @@ class FlockLead : public Engine::Behaviour {
   using CanAgentDoSomething = std::function<bool(FlockAgent*)>;
   enum class NeighbourSearch { AUTO, ALL_PAIRS, GRID };
   /// The flock size from which AUTO uses the grid (measured: see bench/kits).
-  static constexpr size_t GRID_MIN_AGENTS = 48;
+  static constexpr size_t GRID_MIN_AGENTS = 32;
   /// Neighbours repel out to this many repulsive ranges.
   static constexpr float REPULSION_REACH = 10.0f;
 
@@ -94,10 +96,11 @@ class FlockLead : public Engine::Behaviour {
   NeighbourSearch m_search = NeighbourSearch::AUTO;
   NeighbourGrid m_grid;
   std::vector<Engine::Vector3> m_gridPositions;
+  std::vector<bool> m_gridIncluded;
+  uint64_t m_gridStamp = 0;
   int64_t m_gridFrame = -1;
   uint64_t m_listVersion = 0;  // changes with every change of the agent list
   uint64_t m_gridListVersion = ~uint64_t{0};
-  std::vector<uint32_t> m_candidates;
 };
 
 }  // namespace TQGameplay

@@ -197,9 +197,22 @@ TEST_F(FlockTest, GridGivesTheSameSumsAsAllPairs) {
     lead->SetNeighbourSearch(FlockLead::NeighbourSearch::GRID);
     for (size_t i = 0; i < agents.size(); ++i) {
       const Engine::Vector3 g = lead->CumulativeRepulsiveForce(agents[i]);
-      ASSERT_TRUE(g.x == brute[i].x && g.z == brute[i].z) << c.agents << " agents, agent " << i;
+      // The same pushes added in another order: equal but for rounding.
+      const float tolerance = 1e-5f * (1.0f + brute[i].magnitude()) * std::sqrt(static_cast<float>(c.agents));
+      ASSERT_NEAR(g.x, brute[i].x, tolerance) << c.agents << " agents, agent " << i;
+      ASSERT_NEAR(g.z, brute[i].z, tolerance) << c.agents << " agents, agent " << i;
     }
   }
+}
+
+TEST_F(FlockTest, GridSkipsAgentsThatCannotBePlaced) {
+  lead->SetNeighbourSearch(FlockLead::NeighbourSearch::GRID);
+  FlockAgent* a = AddAgent({0, 0, 0});
+  AddAgent({1.5f, 0, 0});
+  AddAgent({std::numeric_limits<float>::quiet_NaN(), 0, 0});
+  AddAgent({std::numeric_limits<float>::infinity(), 0, 1e30f});
+  AddAgent({-1e30f, 0, 0});  // far away: the grid widens its cells rather than grow huge
+  EXPECT_EQ(lead->CumulativeRepulsiveForce(a), (Engine::Vector3{-1, 0, 0}));
 }
 
 TEST_F(FlockTest, GridFollowsChangesToTheList) {

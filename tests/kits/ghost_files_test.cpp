@@ -106,7 +106,7 @@ TEST_F(GhostFixture, FileKeepsTheKeyOrder) {
 
 TEST_F(GhostFixture, BadFilesAreSkippedWithTheirName) {
   const std::string good = GhostFile::Write(Line(3));
-  std::string deep = R"({"m_fileName":"d","m_recordingTime":1,"m_frameRate":1,"m_frames":[{"position":)";
+  std::string deep = R"({"m_fileName":"d","m_recordingTime":1,"m_frameRate":1,"m_frames":[],"extra":)";
   for (int i = 0; i < 20; ++i) deep += "[";
   struct Case {
     std::string text;
@@ -114,6 +114,12 @@ TEST_F(GhostFixture, BadFilesAreSkippedWithTheirName) {
   };
   const Case cases[] = {
       {"not json", "parse error"},
+      {"[1]", "not an array"},
+      {"12", "is an object"},
+      {R"({"m_fileName":"z","m_recordingTime":1,"m_frameRate":30,"m_frames":[7]})", "holds a number instead of an object"},
+      {R"({"m_fileName":"z","m_recordingTime":1,"m_frameRate":30,"m_frames":[],"a":1,"a":2})", "twice"},
+      {R"({"m_fileName":"z","m_recordingTime":"1","m_frameRate":30,"m_frames":[]})", "m_recordingTime is a string"},
+      {R"({"m_fileName":"z","m_recordingTime":1,"m_frameRate":30,"m_frames":[]} x)", "parse error"},
       {deep, "deeper"},
       {R"({"m_fileName":"z","m_recordingTime":1,"m_frameRate":0,"m_frames":[]})", "m_frameRate must be above 0"},
       {R"({"m_fileName":"z","m_recordingTime":1,"m_frameRate":-5,"m_frames":[]})", "m_frameRate must be above 0"},

@@ -1,11 +1,14 @@
 #include "samples/registry.h"
 
+#include "samples/ghosts/GhostsSample.h"
+
 // One include and one line per sample, in the order `--sample list` shows them.
 
 namespace Millrace::Samples {
 
 void RegisterAllSamples(SampleRegistry& registry) {
   if (!registry.All().empty()) return;
+  registry.Add(GhostsSample());
 }
 
 }  // namespace Millrace::Samples

@@ -1,6 +1,7 @@
 #include "samples/registry.h"
 
 #include "samples/ghosts/GhostsSample.h"
+#include "samples/tournament/TournamentSample.h"
 
 // One include and one line per sample, in the order `--sample list` shows them.
 
@@ -9,6 +10,7 @@ namespace Millrace::Samples {
 void RegisterAllSamples(SampleRegistry& registry) {
   if (!registry.All().empty()) return;
   registry.Add(GhostsSample());
+  registry.Add(TournamentSample());
 }
 
 }  // namespace Millrace::Samples

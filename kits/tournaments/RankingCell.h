@@ -30,6 +30,14 @@ class RankingCell : public Engine::Behaviour {
     m_positionText = position;
   }
   void SetColorLocalPlayerDifferent(bool on) { m_colorLocalPlayerDifferent = on; }
+  /// Background and name colours for the local player's line and for the others.
+  void SetLineColours(Engine::Color playerBackground, Engine::Color otherBackground, Engine::Color playerText,
+                      Engine::Color otherText) {
+    m_playeBackgroundrColor = playerBackground;
+    m_otherBackgroundColor = otherBackground;
+    m_playerTextColor = playerText;
+    m_otherTextColor = otherText;
+  }
   void SetFontSizeChangePerPosition(int change) { m_fontSizeChangePerPosition = change; }
   Engine::Text* nameText() const { return m_nameText.get(); }
   Engine::Text* pointsText() const { return m_pointsText.get(); }

@@ -1,5 +1,6 @@
 #include "samples/registry.h"
 
+#include "samples/flock/FlockSample.h"
 #include "samples/ghosts/GhostsSample.h"
 #include "samples/tournament/TournamentSample.h"
 
@@ -11,6 +12,7 @@ void RegisterAllSamples(SampleRegistry& registry) {
   if (!registry.All().empty()) return;
   registry.Add(GhostsSample());
   registry.Add(TournamentSample());
+  registry.Add(FlockSample());
 }
 
 }  // namespace Millrace::Samples

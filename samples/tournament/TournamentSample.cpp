@@ -12,6 +12,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "kits/tournaments/RandomAINameManager.h"
 #include "kits/tournaments/RankingManager.h"
 #include "kits/tournaments/RankingWidgets.h"
 #include "kits/tournaments/TournamentManagerBase.h"
@@ -33,6 +34,7 @@ constexpr int RIVALS = 9;
 constexpr int FINAL_ROUND = 3;
 constexpr int PRESS_POINTS = 5;
 constexpr float BOT_TICK = 0.5f;
+constexpr int NAME_SEED = 7;  // an order of the names with some in Chinese, Japanese and Korean
 const Engine::Color BADGE_COLOURS[] = {{0.85f, 0.6f, 0.2f, 1}, {0.75f, 0.75f, 0.8f, 1}, {1.0f, 0.85f, 0.1f, 1}};
 
 class SampleTournament : public TournamentManagerBase {
@@ -185,6 +187,7 @@ void Build() {
   manager->SetBadges(badges);
   if (!manager->HasActiveTournament()) {
     Tarquel::SetInt(TournamentManagerBase::CURRENT_TOURNAMENT_FINAL_ROUND, FINAL_ROUND);
+    RandomAINameManager::ShuffleList(NAME_SEED);
     manager->SetupCompetitors(RIVALS);
   }
 

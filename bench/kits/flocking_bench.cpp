@@ -68,6 +68,6 @@ void BM_FrameWithIdleAgents(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FlockStepAllPairs)->Arg(25)->Arg(50)->Arg(100)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FlockStepGrid)->Arg(25)->Arg(50)->Arg(100)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlockStepAllPairs)->Arg(8)->Arg(16)->Arg(25)->Arg(50)->Arg(100)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlockStepGrid)->Arg(8)->Arg(16)->Arg(25)->Arg(50)->Arg(100)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWithIdleAgents)->Arg(2000)->Unit(benchmark::kMicrosecond);

@@ -27,7 +27,9 @@ class FlockLead : public Engine::Behaviour {
  public:
   using CanAgentDoSomething = std::function<bool(FlockAgent*)>;
   enum class NeighbourSearch { AUTO, ALL_PAIRS, GRID };
-  /// The flock size from which AUTO uses the grid (measured: see bench/kits).
+  /// The flock size from which AUTO uses the grid. The grid is faster from the smallest flocks
+  /// measured (bench/kits); below this size the all-pairs step costs a few microseconds and
+  /// sees every agent exactly where it stands when asked.
   static constexpr size_t GRID_MIN_AGENTS = 32;
   /// Neighbours repel out to this many repulsive ranges.
   static constexpr float REPULSION_REACH = 10.0f;

@@ -20,8 +20,8 @@
 
 // Each round lasts ROUND_SECONDS. Nine rivals score on their own; every press of the pointer
 // scores PRESS_POINTS for the player. Finishing in the top half wins the round; the third
-// round won wins the tournament and its badge. A lost round is played again against new
-// rivals. The board shows the top five live, and the player's own line below them when the
+// round won wins the tournament and its badge, and sets up the next tournament (round 1, new
+// rivals) for the next run. A lost round is played again against new rivals. The board shows the top five live, and the player's own line below them when the
 // player is not among them.
 
 namespace Millrace::Samples {
@@ -47,6 +47,7 @@ struct State {
   std::string lastResult;
   float timeLeft = 0.0f;
   int roundsPlayed = 0;
+  int wonInRound = 0;  // the final round, once the tournament is won
   Engine::Ref<SampleTournament> manager;
   Engine::Ref<RankingCell> extra;
   std::vector<Engine::Ref<RankingCell>> cells;
@@ -112,8 +113,14 @@ class RoundDirector : public Engine::Behaviour {
     const bool won = place >= 0 && place < (RIVALS + 1) / 2;
     ++S().roundsPlayed;
     S().lastResult = (won ? "won round " : "lost round ") + std::to_string(t->GetCurrentRound()) + " in place " + std::to_string(place + 1);
+    const int round = t->GetCurrentRound();
     if (t->CheckTournamentComplete(!won, true, false)) {
       S().state = "tournament won";
+      S().wonInRound = round;
+      // The kit leaves the next tournament's set-up to the game.
+      Tarquel::SetInt(TournamentManagerBase::CURRENT_TOURNAMENT_CURRENT_ROUND, 1);
+      t->SetupCompetitors(RIVALS);
+      Tarquel::Save();
       if (Engine::Image* b = S().badge.get()) {
         const int index = t->GetHighestBeatenTournamentIndex();
         b->SetColor(BADGE_COLOURS[std::clamp(index, 0, 2)]);
@@ -223,7 +230,7 @@ void Figures(nlohmann::json& f) {
   if (!t) return;
   f["state"] = s.state;
   f["lastResult"] = s.lastResult;
-  f["round"] = t->GetCurrentRound();
+  f["round"] = s.wonInRound > 0 ? s.wonInRound : t->GetCurrentRound();
   f["finalRound"] = t->GetFinalRound();
   f["tournament"] = t->GetCurrentTournamentIndex();
   f["highestBeaten"] = t->GetHighestBeatenTournamentIndex();

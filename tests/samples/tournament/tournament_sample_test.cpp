@@ -48,4 +48,19 @@ TEST(TournamentSample, ThreeRoundsWonEarnTheBadge) {
   EXPECT_EQ(run.Object("ExtraCell")["active"], false);
 }
 
+TEST(TournamentSample, TheNextRunPlaysTheNextTournament) {
+  MillraceTest::ScratchFolder data("sample-tournament-data");
+  const std::string dataArg = "--data-dir " + data.Path().string();
+  std::string script;
+  for (int round = 0; round < 3; ++round) script += Presses() + "wait 3.5s\n";
+  auto first = MillraceTest::RunSample("tournament", script + "key 9\n", dataArg);
+  ASSERT_EQ(first.exitCode, 0) << first.errors;
+  ASSERT_EQ(first.figures["state"], "tournament won");
+  auto second = MillraceTest::RunSample("tournament", "wait 1s\nkey 9\n", dataArg);
+  ASSERT_EQ(second.exitCode, 0) << second.errors;
+  EXPECT_EQ(second.figures["state"], "round 1 of 3");
+  EXPECT_EQ(second.figures["tournament"], 1);
+  EXPECT_EQ(second.figures["highestBeaten"], 0);
+}
+
 }  // namespace

@@ -210,7 +210,7 @@ std::string GhostManager::NextFileName(const std::string& id) const {
 std::filesystem::path GhostManager::BuiltInFolder() { return Engine::Resources::AssetRoot() / "Resources" / STORE_PATH; }
 
 std::filesystem::path GhostManager::SavedFolder() {
-  if (s_dataFolder) return *s_dataFolder / "Resources" / STORE_PATH;
+  if (s_dataFolder && !s_dataFolder->empty()) return *s_dataFolder / "Resources" / STORE_PATH;
   if (Ostrum* hub = Ostrum::Instance(); hub && !hub->settings().dataFolder.empty())
     return hub->settings().dataFolder / "Resources" / STORE_PATH;
   return {};

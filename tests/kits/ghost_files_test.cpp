@@ -61,6 +61,14 @@ TEST_F(GhostFixture, SavesCountBuiltInRecordingsToo) {
   EXPECT_EQ(manager->FileCount("5"), 2);
 }
 
+TEST_F(GhostFixture, NoDataFolderMeansNoSave) {
+  GhostManager::SetDataFolder(std::filesystem::path());  // empty: not the current folder
+  EXPECT_TRUE(GhostManager::SavedFolder().empty());
+  manager->StartRecording({}, Engine::Quaternion::identity());
+  EXPECT_FALSE(manager->FinishRecording("1"));
+  EXPECT_NE(log.find("no data folder"), std::string::npos);
+}
+
 TEST_F(GhostFixture, WriteNewNeverReplacesAFile) {
   WriteText(Saved("Track_l1_g0"), "keep");
   std::string error;

@@ -15,6 +15,9 @@
 #include "game/board/BoardTypes.h"
 #include "game/board/Bubbles.h"
 #include "game/board/GraphicsRaycast.h"
+#include "kits/flocking/FlockingTypes.h"
+#include "kits/ghosts/GhostTypes.h"
+#include "kits/tournaments/TournamentTypes.h"
 #include "levels/LevelTypes.h"
 #include "motion/AnimatorHelper.h"
 #include "ui/ScreenManager.h"
@@ -43,6 +46,9 @@ void RegisterAllTypes() {
   RegisterBoardTypes(r);
   RegisterStreamTypes(r);
   r.Component<GraphicsRaycastTest>("GraphicsRaycastTest");
+  TQGameplay::RegisterGhostTypes(r);
+  TQGameplay::RegisterTournamentTypes(r);
+  TQGameplay::RegisterFlockingTypes(r);
 }
 
 }  // namespace Millrace

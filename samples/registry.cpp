@@ -1,12 +1,18 @@
 #include "samples/registry.h"
 
 // One include and one line per sample, in the order `--sample list` shows them.
+#include "samples/ghosts/GhostsSample.h"
+#include "samples/tournament/TournamentSample.h"
+#include "samples/flock/FlockSample.h"
 #include "samples/network/NetworkSample.h"
 
 namespace Millrace::Samples {
 
 void RegisterAllSamples(SampleRegistry& registry) {
   if (!registry.All().empty()) return;
+  registry.Add(GhostsSample());
+  registry.Add(TournamentSample());
+  registry.Add(FlockSample());
   registry.Add(NetworkSample());
 }
 

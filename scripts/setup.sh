@@ -13,6 +13,9 @@ PACKAGES=(
   openssl               # makes the certificates of the local HTTPS test server
   python3               # runs the local HTTPS test server
   fonts-dejavu-core
+  libicu-dev            # culture-aware order of rival names (root collation)
+  libfontconfig-dev     # finding a fallback font for scripts DejaVu lacks
+  fonts-wqy-microhei    # Chinese, Japanese and Korean rival names
 )
 
 missing=()

@@ -27,6 +27,7 @@ class Bootstrap : public Engine::Behaviour {
 
   /// Where the hub keeps its files; set by the application before the first scene loads.
   static void SetHubSettings(HubSettings settings) { s_settings = std::move(settings); }
+  static const HubSettings& GetHubSettings() { return s_settings; }
   static Bootstrap* Instance() { return s_instance.get(); }
 
   void Awake() override;

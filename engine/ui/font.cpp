@@ -20,6 +20,8 @@
 #pragma GCC diagnostic ignored "-Wpedantic"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include <stb/stb_truetype.h>
+
+#include <fontconfig/fontconfig.h>
 #pragma GCC diagnostic pop
 
 namespace Engine {
@@ -93,6 +95,54 @@ float Font::Descent(float px) const { return static_cast<float>(m_impl->descent)
 float Font::LineGap(float px) const { return static_cast<float>(m_impl->lineGap) * Scale(px); }
 
 bool Font::HasGlyph(uint32_t cp) const { return stbtt_FindGlyphIndex(&m_impl->info, static_cast<int>(cp)) != 0; }
+
+const Font* Font::Fallback(uint32_t cp) {
+  // One fontconfig query per character, then from the table; each font file is loaded once.
+  static std::map<uint32_t, const Font*> byCodepoint;
+  static std::map<std::string, std::unique_ptr<Font>> byFile;
+  if (auto it = byCodepoint.find(cp); it != byCodepoint.end()) return it->second;
+  const Font* found = nullptr;
+  if (FcInit()) {
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* chars = FcCharSetCreate();
+    FcCharSetAddChar(chars, cp);
+    FcPatternAddCharSet(pattern, FC_CHARSET, chars);
+    FcPatternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+      FcChar8* file = nullptr;
+      FcCharSet* has = nullptr;
+      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+          FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, cp)) {
+        const std::string path(reinterpret_cast<const char*>(file));
+        auto it = byFile.find(path);
+        if (it == byFile.end()) {
+          std::unique_ptr<Font> font;
+          try {
+            font = Load(path);
+          } catch (const FontError&) {
+            // A collection or a format stb cannot read: no fallback from this file.
+          }
+          it = byFile.emplace(path, std::move(font)).first;
+        }
+        if (it->second && it->second->HasGlyph(cp)) found = it->second.get();
+      }
+      FcPatternDestroy(match);
+    }
+    FcCharSetDestroy(chars);
+    FcPatternDestroy(pattern);
+  }
+  byCodepoint.emplace(cp, found);
+  return found;
+}
+
+const Font& Font::ForCodepoint(uint32_t cp) const {
+  if (HasGlyph(cp)) return *this;
+  const Font* fallback = Fallback(cp);
+  return fallback ? *fallback : *this;
+}
 
 float Font::Advance(uint32_t cp, float px) const {
   int adv = 0, lsb = 0;
@@ -273,8 +323,9 @@ class Measurer {
   float Width(const std::vector<uint32_t>& cps, size_t begin, size_t end) const {
     float w = 0.0f;
     for (size_t i = begin; i < end; ++i) {
-      if (i > begin) w += m_font.Kerning(cps[i - 1], cps[i], m_px);
-      w += m_font.Advance(cps[i], m_px);
+      const Font& f = m_font.ForCodepoint(cps[i]);
+      if (i > begin && &f == &m_font.ForCodepoint(cps[i - 1])) w += f.Kerning(cps[i - 1], cps[i], m_px);
+      w += f.Advance(cps[i], m_px);
     }
     return w;
   }
@@ -377,7 +428,8 @@ TextLayoutResult TextLayout::Layout(std::string_view text, const TextSettings& s
   if (!s.font) return r;
   std::vector<uint32_t> cps = DecodeUtf8(text);
   for (uint32_t& c : cps)
-    if (c != '\n' && c != '\r' && c != '\t' && !s.font->HasGlyph(c)) c = s.font->HasGlyph(REPLACEMENT) ? REPLACEMENT : '?';
+    if (c != '\n' && c != '\r' && c != '\t' && !s.font->HasGlyph(c) && !Font::Fallback(c))
+      c = s.font->HasGlyph(REPLACEMENT) ? REPLACEMENT : '?';
 
   int size = std::max(1, s.fontSize);
   Attempt a;
@@ -421,9 +473,10 @@ TextLayoutResult TextLayout::Layout(std::string_view text, const TextSettings& s
     float baseline = std::round(blockTop - asc - static_cast<float>(i) * step);
     float x = std::round(e.x + (e.width - m.Width(line.cps)) * align.x);
     for (size_t k = 0; k < line.cps.size(); ++k) {
-      if (k > 0) x += font.Kerning(line.cps[k - 1], line.cps[k], px);
+      const Font& f = font.ForCodepoint(line.cps[k]);
+      if (k > 0 && &f == &font.ForCodepoint(line.cps[k - 1])) x += f.Kerning(line.cps[k - 1], line.cps[k], px);
       r.glyphs.push_back({line.cps[k], {x / s.scale, baseline / s.scale}, static_cast<int>(i)});
-      x += font.Advance(line.cps[k], px);
+      x += f.Advance(line.cps[k], px);
     }
     r.lines.push_back(EncodeUtf8(line.cps));
   }

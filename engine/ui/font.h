@@ -3,7 +3,9 @@
 // layout (wrapping, alignment, best fit) that places the glyphs.
 //
 // The UI font is DejaVu Sans, read from the system's font folders (Debian's
-// fonts-dejavu-core); MILLRACE_FONT_DIR names another folder to look in first.
+// fonts-dejavu-core); MILLRACE_FONT_DIR names another folder to look in first. Characters
+// DejaVu lacks (Chinese, Japanese, Korean) come from a fallback font that fontconfig finds
+// for them (Debian's fonts-wqy-microhei or fonts-noto-cjk).
 
 #include <cstdint>
 #include <filesystem>
@@ -62,6 +64,11 @@ class Font {
   float Advance(uint32_t codepoint, float px) const;
   float Kerning(uint32_t left, uint32_t right, float px) const;
   bool HasGlyph(uint32_t codepoint) const;
+  /// This font when it has the character, else a system font that has it (found through
+  /// fontconfig, loaded once), else this font.
+  const Font& ForCodepoint(uint32_t codepoint) const;
+  /// A system font other than this one that has the character; null when there is none.
+  static const Font* Fallback(uint32_t codepoint);
   GlyphBox Box(uint32_t codepoint, float px) const;
   /// Coverage bitmap (top row first) of a glyph at a pixel size, `box` sized.
   std::vector<uint8_t> Rasterise(uint32_t codepoint, float px, GlyphBox& box) const;

@@ -59,7 +59,7 @@ void Text::PopulateMesh(UiMeshBuilder& mesh) {
   float scale = m_cache.settings.scale;
   Color c = DrawColor();
   for (const PlacedGlyph& g : r.glyphs) {
-    const AtlasGlyph& ag = atlas.Glyph(f, g.codepoint, r.pixelSize);
+    const AtlasGlyph& ag = atlas.Glyph(f.ForCodepoint(g.codepoint), g.codepoint, r.pixelSize);
     if (ag.box.x1 <= ag.box.x0 || ag.box.y1 <= ag.box.y0) continue;
     // Whole pixels on the pen keep the glyph bitmaps sharp.
     float px = std::round(g.pen.x * scale), py = std::round(g.pen.y * scale);

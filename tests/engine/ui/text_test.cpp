@@ -30,6 +30,28 @@ TEST_F(TextTest, TheSystemFontCoversCurrencyAndPunctuation) {
   EXPECT_GT(Font::Default(FontStyle::Bold).Advance('a', 20), 0.0f);
 }
 
+TEST_F(TextTest, ScriptsTheUiFontLacksComeFromAFallbackFont) {
+  const Font& f = Font::Default();
+  for (const char* name : {"伟然", "はると", "민준"}) {
+    SCOPED_TRACE(name);
+    Text* t = MakeText(name, {300, 40});
+    const TextLayoutResult& r = t->Layout();
+    ASSERT_FALSE(r.lines.empty());
+    EXPECT_EQ(r.lines[0], name);  // no replacement characters
+    for (const PlacedGlyph& g : r.glyphs) {
+      EXPECT_FALSE(f.HasGlyph(g.codepoint));
+      const Font& used = f.ForCodepoint(g.codepoint);
+      EXPECT_NE(&used, &f);
+      EXPECT_TRUE(used.HasGlyph(g.codepoint));
+      GlyphBox box;
+      EXPECT_FALSE(used.Rasterise(g.codepoint, 20, box).empty());
+    }
+    EXPECT_GT(r.width, 20.0f);
+  }
+  EXPECT_EQ(&f.ForCodepoint('A'), &f);
+  EXPECT_EQ(Font::Fallback(0x10FFFD), nullptr);  // a private-use character no font has
+}
+
 TEST_F(TextTest, Utf8DecodingMarksBrokenBytes) {
   EXPECT_EQ(DecodeUtf8("a€"), (std::vector<uint32_t>{'a', 0x20AC}));
   EXPECT_EQ(DecodeUtf8("\xE2\x82"), (std::vector<uint32_t>{0xFFFD, 0xFFFD})) << "a cut sequence";

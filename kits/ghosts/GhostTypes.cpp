@@ -1,0 +1,13 @@
+#include "kits/ghosts/GhostTypes.h"
+
+#include "kits/ghosts/GhostManager.h"
+#include "kits/ghosts/GhostPlayer.h"
+
+namespace TQGameplay {
+
+void RegisterGhostTypes(Engine::TypeRegistry& r) {
+  r.Component<GhostManager>("GhostManager");
+  r.Component<GhostPlayer>("GhostPlayer");
+}
+
+}  // namespace TQGameplay

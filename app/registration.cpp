@@ -14,6 +14,7 @@
 #include "game/board/BoardTypes.h"
 #include "game/board/Bubbles.h"
 #include "game/board/GraphicsRaycast.h"
+#include "kits/patterns/PatternTypes.h"
 #include "levels/LevelTypes.h"
 #include "motion/AnimatorHelper.h"
 #include "ui/ScreenManager.h"
@@ -41,6 +42,7 @@ void RegisterAllTypes() {
   RegisterBoardTypes(r);
   RegisterStreamTypes(r);
   r.Component<GraphicsRaycastTest>("GraphicsRaycastTest");
+  TQGameplay::RegisterPathTypes(r);
 }
 
 }  // namespace Millrace

@@ -1,11 +1,17 @@
 #include "samples/registry.h"
 
 // One include and one line per sample, in the order `--sample list` shows them.
+#include "samples/patterns/PatternsSample.h"
+#include "samples/smoothing/SmoothingSample.h"
+#include "samples/splines/SplinesSample.h"
 
 namespace Millrace::Samples {
 
 void RegisterAllSamples(SampleRegistry& registry) {
   if (!registry.All().empty()) return;
+  registry.Add(SplinesSample());
+  registry.Add(PatternsSample());
+  registry.Add(SmoothingSample());
 }
 
 }  // namespace Millrace::Samples

@@ -73,10 +73,10 @@ void Spline::InitSpline() {
 void Spline::SetPoints(std::vector<Vector3> points) {
   m_points = std::move(points);
   InitSpline();
-  Repair();
+  Repair(true);
 }
 
-void Spline::Repair() {
+void Spline::Repair(bool modesFollowPoints) {
   const std::string& who = gameObject() ? gameObject()->name() : std::string("spline");
   size_t count = m_points.size();
   if (count < 4) {
@@ -89,7 +89,7 @@ void Spline::Repair() {
   }
   size_t anchors = static_cast<size_t>(CurveCount()) + 1;
   if (m_modes.size() != anchors) {
-    if (m_modes.size() != 0 || count >= 4)
+    if (!modesFollowPoints)
       Engine::Log::Warning("spline ", who, ": ", m_modes.size(), " control-point modes for ", anchors, " anchors; the list is made to fit");
     BezierControlPointMode fill = m_modes.empty() ? BezierControlPointMode::Free : m_modes.back();
     m_modes.resize(anchors, fill);

@@ -86,8 +86,9 @@ class Spline : public Engine::Behaviour {
   static void Reflect(Engine::TypeBuilder<Spline>& t);
 
  private:
-  /// Brings the lists to 3n + 1 points and n + 1 modes; what was wrong goes to the log.
-  void Repair();
+  /// Brings the lists to 3n + 1 points and n + 1 modes; what was wrong goes to the log (a
+  /// mode list that only follows new points is fitted quietly).
+  void Repair(bool modesFollowPoints = false);
   /// The distributed parameter for t < 1 (curve share mapping).
   float Distribute(float t) const;
   void CheckIndex(int index, const char* what) const;

@@ -15,6 +15,9 @@ using Engine::Vector3;
 namespace {
 constexpr float ALIGN_MIN_LENGTH = 1e-5f;
 constexpr float LENGTH_ACCURACY = 100.0f;
+// Shares below this are rounding noise of a curve that does not move (equal points).
+constexpr float MIN_SHARE = 1e-5f;
+constexpr float MIN_LENGTH = 1e-5f;
 }  // namespace
 
 // ---- curve formulas ----
@@ -47,9 +50,10 @@ float Spline::AccuracyToStepSize(float accuracy) {
 }
 
 int Spline::StepCount(float accuracy) {
-  double step = AccuracyToStepSize(accuracy);
-  int n = static_cast<int>(std::ceil(1.0 / step));
-  while (n > 1 && static_cast<double>(n - 1) * step >= 1.0) --n;
+  float step = AccuracyToStepSize(accuracy);
+  int n = static_cast<int>(std::ceil(1.0f / step));
+  while (n > 1 && static_cast<float>(n - 1) * step >= 1.0f) --n;
+  while (static_cast<float>(n) * step < 1.0f) ++n;
   return n;
 }
 
@@ -187,11 +191,11 @@ void Spline::CalculateDistribution() {
   m_runningShares.assign(m_segmentDistribution.size(), 0.0f);
   if (n <= 0) return;
   float total = GetLengthApproximately(0.0f, 1.0f, LENGTH_ACCURACY);
-  bool equal = !(total > 0.0f) || !std::isfinite(total);
+  bool equal = !(total > MIN_LENGTH) || !std::isfinite(total);
   for (int k = 0; k < n && !equal; ++k) {
     float share = GetLengthApproximately(static_cast<float>(k) / static_cast<float>(n), static_cast<float>(k + 1) / static_cast<float>(n),
                                          LENGTH_ACCURACY) / total;
-    if (!(share > 0.0f) || !std::isfinite(share)) equal = true;
+    if (!(share > MIN_SHARE) || !std::isfinite(share)) equal = true;
     m_segmentDistribution[static_cast<size_t>(k)] = share;
   }
   if (equal) std::fill(m_segmentDistribution.begin(), m_segmentDistribution.end(), 1.0f / static_cast<float>(n));
@@ -209,14 +213,14 @@ Vector3 Spline::FindClosestPoint(Vector3 worldPos, float& normalizedT, float acc
     Engine::Matrix4x4 m = transform()->localToWorldMatrix();
     for (Vector3& p : world) p = m.MultiplyPoint3x4(p);
   }
-  double step = AccuracyToStepSize(accuracy);
+  float step = AccuracyToStepSize(accuracy);
   int samples = StepCount(accuracy);
   int curves = CurveCount();
   bool distributed = m_distributedEvaluation && m_runningShares.size() == static_cast<size_t>(curves);
   Vector3 best = world.front();
   float bestSq = Engine::Mathf::Infinity;
   for (int i = 0; i < samples; ++i) {
-    float s = static_cast<float>(static_cast<double>(i) * step);
+    float s = static_cast<float>(i) * step;
     float t = distributed ? Distribute(s) : s;
     float x = Engine::Mathf::Clamp01(t) * static_cast<float>(curves);
     int k = std::min(static_cast<int>(x), curves - 1);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/input/input.h"
 #include "engine/object/world.h"
 #include "motion/ArrayExt.h"
 #include "motion/ObjectExtensions.h"
@@ -149,6 +150,32 @@ TEST_F(PoolTest, FollowersUseTheScaledFrameTime) {
   Step();
   EXPECT_EQ(f.SmoothDamp(5.0f), last) << "a paused clock holds the value";
   Engine::Time::SetTimeScale(1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+class PointerUnitsTest : public MillraceTest::EngineFixture {
+ protected:
+  void TearDown() override {
+    Engine::Screen::SetDpi(96.0f);
+    EngineFixture::TearDown();
+  }
+};
+
+TEST_F(PointerUnitsTest, ScaledPointerUsesTheWidthForBothAxesAndADefaultDensity) {
+  Engine::Screen::SetSize(434, 868);
+  Engine::Screen::SetDpi(0.0f);
+  Engine::Input::FeedPointerPosition({217, 434});
+  Step();
+  TQGameplay::ControlUtils::Configure();
+  Engine::Vector3 p = TQGameplay::ControlUtils::GetScaledMousePos();
+  EXPECT_NEAR(p.x, 108.5f, 1e-3f) << "434 / 217 dpi = 2 pixels a unit";
+  EXPECT_NEAR(p.y, 217.0f, 1e-3f);
+  Engine::Vector3 u = TQGameplay::InputExtension::unescaledMousePosition();
+  EXPECT_NEAR(u.x, 0.5f, 1e-6f);
+  EXPECT_NEAR(u.y, 1.0f, 1e-6f) << "both divided by the width";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/board/Bubbles.h"
 #include "game/board/GraphicsRaycast.h"
 #include "kits/patterns/PatternTypes.h"
+#include "kits/splines/SplineTypes.h"
 #include "levels/LevelTypes.h"
 #include "motion/AnimatorHelper.h"
 #include "ui/ScreenManager.h"
@@ -42,7 +43,8 @@ void RegisterAllTypes() {
   RegisterBoardTypes(r);
   RegisterStreamTypes(r);
   r.Component<GraphicsRaycastTest>("GraphicsRaycastTest");
-  TQGameplay::RegisterPathTypes(r);
+  TQGameplay::RegisterSplineTypes(r);
+  TQGameplay::RegisterPatternTypes(r);
 }
 
 }  // namespace Millrace

@@ -3,7 +3,6 @@
 #include "engine/object/type_registry.h"
 
 namespace TQGameplay {
-/// Registers the spline and pattern components (Spline, SplineDrawer, SplinePlacer,
-/// PatternMovement, Pattern, PatternDrawer).
-void RegisterPathTypes(Engine::TypeRegistry& r);
+/// Registers PatternMovement, Pattern and PatternDrawer (the spline types come separately).
+void RegisterPatternTypes(Engine::TypeRegistry& r);
 }  // namespace TQGameplay

@@ -41,9 +41,9 @@ PatternMovement* AddMovement(Engine::GameObject* go, PatternMovement::TYPE type,
 
 Engine::Ref<Pattern> MakeChain(const std::string& name, float y, bool pingPong, Engine::Color colour) {
   TQGameplay::Spline* path = MakePath(name + "Path", y);
-  Engine::GameObject* cube = CreateShape(name, Shape::Cube, colour, path->GetPoint(0.0f), 0.8f);
-  AddMovement(cube, PatternMovement::TYPE::ROTATION, 1.0f, {0, 0, 0}, {0, 0, 180});
-  AddMovement(cube, PatternMovement::TYPE::SCALE, 0.8f, {0.8f, 0.8f, 0.8f}, {1.4f, 1.4f, 1.4f});
+  Engine::GameObject* cube = CreateShape(name, Shape::Cube, colour, path->GetPoint(0.0f), 0.5f);
+  AddMovement(cube, PatternMovement::TYPE::ROTATION, 1.0f, {0, 0, 0}, {30, 45, 0});
+  AddMovement(cube, PatternMovement::TYPE::SCALE, 0.8f, {0.5f, 0.5f, 0.5f}, {0.9f, 0.9f, 0.9f});
   AddMovement(cube, PatternMovement::TYPE::SPLINE, 2.0f, {}, {})->m_spline = path;
   AddMovement(cube, PatternMovement::TYPE::DELAY, 0.5f, {}, {});
   auto* pattern = cube->AddComponent<Pattern>();

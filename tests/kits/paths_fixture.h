@@ -10,6 +10,7 @@
 #include "engine/scene/prefab.h"
 #include "kits/patterns/Pattern.h"
 #include "kits/patterns/PatternTypes.h"
+#include "kits/splines/SplineTypes.h"
 #include "kits/splines/Spline.h"
 #include "tests/support/engine_fixture.h"
 
@@ -20,7 +21,8 @@ class PathsFixture : public EngineFixture {
   void SetUp() override {
     EngineFixture::SetUp();
     Engine::RegisterEngineObjectTypes(Engine::TypeRegistry::Get());
-    TQGameplay::RegisterPathTypes(Engine::TypeRegistry::Get());
+    TQGameplay::RegisterSplineTypes(Engine::TypeRegistry::Get());
+    TQGameplay::RegisterPatternTypes(Engine::TypeRegistry::Get());
     Engine::Log::SetCapture(&m_log);
   }
   void TearDown() override {

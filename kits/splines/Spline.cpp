@@ -161,9 +161,24 @@ Vector3 Spline::GetVelocity(float t) const { return GetVelocityGlobal(t) - trans
 
 std::vector<Vector3> Spline::GetPoints(const std::vector<float>& ts) const {
   std::vector<Vector3> out;
+  if (m_points.size() < 4) {
+    out.assign(ts.size(), GetPoint(0.0f));
+    return out;
+  }
   out.reserve(ts.size());
-  Engine::Matrix4x4 m = m_isInWorldSpace ? Engine::Matrix4x4::identity() : transform()->localToWorldMatrix();
-  for (float t : ts) out.push_back(m.MultiplyPoint3x4(GetPointInternal(t, m_distributedEvaluation)));
+  // The control points go to world space once; a cubic maps through the transform unchanged.
+  std::vector<Vector3> world(m_points);
+  if (!m_isInWorldSpace) {
+    Engine::Matrix4x4 m = transform()->localToWorldMatrix();
+    for (Vector3& p : world) p = m.MultiplyPoint3x4(p);
+  }
+  bool distributed = m_distributedEvaluation && m_runningShares.size() == static_cast<size_t>(CurveCount());
+  for (float t : ts) {
+    if (distributed && t < 1.0f) t = Distribute(t);
+    int i = GetPointIndex(t);
+    size_t b = static_cast<size_t>(i);
+    out.push_back(GetPoint(world[b], world[b + 1], world[b + 2], world[b + 3], t));
+  }
   return out;
 }
 

@@ -225,6 +225,17 @@ TEST_F(SplineTest, PlacementParametersAreCountedAndCapped) {
   EXPECT_EQ(SplinePlacer::Parameters(1e9f).size(), static_cast<size_t>(SplinePlacer::MAX_COPIES));
 }
 
+TEST_F(SplineTest, PointsInBulkAreThePointsOneByOne) {
+  Spline* s = MakeSpline({{0, 0, 0}, {1, 2, 0}, {2, -1, 1}, {3, 0, 0}, {5, 1, 0}, {6, 3, 2}, {9, 0, 0}});
+  s->SetDistributedEvaluation(true);
+  s->transform()->SetPosition({1, 2, 3});
+  s->transform()->SetLocalScale({2, 1, 1});
+  std::vector<float> ts{-1.0f, 0.0f, 0.1f, 0.33f, 0.5f, 0.9999f, 1.0f, 3.0f};
+  auto bulk = s->GetPoints(ts);
+  ASSERT_EQ(bulk.size(), ts.size());
+  for (size_t i = 0; i < ts.size(); ++i) ExpectNear(bulk[i], s->GetPoint(ts[i]), 1e-4f, "t " + std::to_string(ts[i]));
+}
+
 TEST_F(SplineTest, ThePlacerPutsCopiesAlongTheSpline) {
   Spline* s = MakeSpline(Straight({{0, 0, 0}, {6, 0, 0}}));
   auto* placer = s->gameObject()->AddComponent<TQGameplay::SplinePlacer>();

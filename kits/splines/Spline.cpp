@@ -116,6 +116,7 @@ void Spline::CheckIndex(int index, const char* what) const {
 
 int Spline::GetPointIndex(float& t) const {
   int curves = CurveCount();
+  if (std::isnan(t)) t = 0.0f;  // a NaN would otherwise become a curve index
   if (t >= 1.0f) {
     t = 1.0f;
     return ControlPointCount() - 4;

@@ -26,6 +26,7 @@ TEST_F(SplineTest, AFreshSplineIsTheStraightResetSegment) {
   ExpectNear(s->GetPoint(-3.0f), {1, 0, 0}, 1e-4f, "below 0: the first anchor");
   ExpectNear(s->GetPoint(1.0f), {4, 0, 0}, 1e-4f, "1: the last anchor");
   ExpectNear(s->GetPoint(7.0f), {4, 0, 0}, 1e-4f, "past 1: the last anchor");
+  ExpectNear(s->GetPoint(std::nanf("")), {1, 0, 0}, 1e-4f, "not a number: the start");
 }
 
 TEST_F(SplineTest, CurveFormulas) {

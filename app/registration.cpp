@@ -18,6 +18,8 @@
 #include "kits/flocking/FlockingTypes.h"
 #include "kits/ghosts/GhostTypes.h"
 #include "kits/tournaments/TournamentTypes.h"
+#include "kits/patterns/PatternTypes.h"
+#include "kits/splines/SplineTypes.h"
 #include "levels/LevelTypes.h"
 #include "motion/AnimatorHelper.h"
 #include "ui/ScreenManager.h"
@@ -49,6 +51,8 @@ void RegisterAllTypes() {
   TQGameplay::RegisterGhostTypes(r);
   TQGameplay::RegisterTournamentTypes(r);
   TQGameplay::RegisterFlockingTypes(r);
+  TQGameplay::RegisterSplineTypes(r);
+  TQGameplay::RegisterPatternTypes(r);
 }
 
 }  // namespace Millrace

@@ -5,6 +5,9 @@
 #include "samples/tournament/TournamentSample.h"
 #include "samples/flock/FlockSample.h"
 #include "samples/network/NetworkSample.h"
+#include "samples/patterns/PatternsSample.h"
+#include "samples/smoothing/SmoothingSample.h"
+#include "samples/splines/SplinesSample.h"
 
 namespace Millrace::Samples {
 
@@ -14,6 +17,9 @@ void RegisterAllSamples(SampleRegistry& registry) {
   registry.Add(TournamentSample());
   registry.Add(FlockSample());
   registry.Add(NetworkSample());
+  registry.Add(SplinesSample());
+  registry.Add(PatternsSample());
+  registry.Add(SmoothingSample());
 }
 
 }  // namespace Millrace::Samples

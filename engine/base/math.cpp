@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/base/color.h"
+
 namespace Engine {
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
@@ -31,25 +33,9 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
 }
 
 bool Color::TryParseHtml(const std::string& text, Color& out) {
-  if (text.size() != 7 && text.size() != 9) return false;
-  if (text[0] != '#') return false;
-  unsigned v[4] = {0, 0, 0, 255};
-  for (size_t i = 0; i * 2 + 1 < text.size(); ++i) {
-    unsigned byte = 0;
-    for (int k = 0; k < 2; ++k) {
-      char c = text[1 + i * 2 + static_cast<size_t>(k)];
-      unsigned d;
-      if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
-      else if (c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
-      else return false;
-      byte = byte * 16 + d;
-    }
-    v[i] = byte;
-  }
-  out = {static_cast<float>(v[0]) / 255.0f, static_cast<float>(v[1]) / 255.0f, static_cast<float>(v[2]) / 255.0f,
-         static_cast<float>(v[3]) / 255.0f};
-  return true;
+  auto c = Colors::ParseHtml(text);
+  if (c) out = *c;
+  return c.has_value();
 }
 
 Matrix4x4 Matrix4x4::Translate(Vector3 t) {

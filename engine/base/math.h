@@ -224,7 +224,7 @@ struct Color {
   constexpr Color operator*(Color o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
   static Color Lerp(Color x, Color y, float t) { t = Mathf::Clamp01(t); return x + (y - x) * t; }
   friend constexpr bool operator==(Color, Color) = default;
-  /// From "#RRGGBB" or "#RRGGBBAA"; returns false on anything else.
+  /// HTML colour text (see Colors::ParseHtml); false, leaving `out` alone, on anything else.
   static bool TryParseHtml(const std::string& text, Color& out);
 };
 

@@ -7,6 +7,8 @@
 
 #include "engine/gpu/primitives.h"
 #include "engine/object/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture_cache.h"
@@ -62,6 +64,20 @@ void CollectSprites(DrawList& out) {
     out.AddMesh(*sd.quad, 0, m, *mat, r->gameObject()->layer());
   }
 }
+// Ribbons face the main camera; without one, a viewer far down -z (where cameras usually are).
+void CollectLines(DrawList& out) {
+  auto lines = World::Get().FindObjectsOfType<LineRenderer>();
+  if (lines.empty()) return;
+  Camera* cam = Camera::main();
+  Vector3 eye = cam ? cam->transform()->position() : Vector3(0.0f, 0.0f, -1e6f);
+  for (LineRenderer* r : lines) {
+    const Material* mat = r->drawMaterial();
+    if (!r->isActiveAndEnabled() || !mat) continue;
+    const Mesh& ribbon = r->UpdateRibbon(eye);
+    if (ribbon.vertexCount() == 0) continue;
+    out.AddMesh(ribbon, 0, Matrix4x4::identity(), *mat, r->gameObject()->layer());
+  }
+}
 }  // namespace
 
 void RenderScene::Collect(DrawList& out) {
@@ -78,6 +94,7 @@ void RenderScene::Collect(DrawList& out) {
     }
   }
   CollectSprites(out);
+  CollectLines(out);
   for (auto& [k, p] : Providers()) p(out);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/render/render_types.h"
 
 #include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/resources.h"
@@ -68,6 +69,7 @@ void RegisterRenderTypes(TypeRegistry& r) {
   Resources::RegisterJsonType("Material", ReadMaterial);
   r.Component<Camera>("Camera");
   r.Component<SpriteRenderer>("SpriteRenderer");
+  r.Component<LineRenderer>("LineRenderer").Field("material", &LineRenderer::material);
   r.Component<MeshFilter>("MeshFilter");
   auto meshRenderer = r.Component<MeshRenderer>("MeshRenderer");
   MeshRendererFields::Reflect(meshRenderer);

@@ -54,6 +54,21 @@ TEST(ScriptParse, BadLinesNameTheLineAndTheFault) {
   }
 }
 
+TEST(Options, ASampleIsNamedAndKeysAreNamed) {
+  const char* args[] = {"millrace", "--sample", "splines", "--headless"};
+  std::string err;
+  auto o = ParseOptions(4, const_cast<char**>(args), err);
+  ASSERT_TRUE(o) << err;
+  EXPECT_EQ(o->sample, "splines");
+  const char* missing[] = {"millrace", "--sample"};
+  EXPECT_FALSE(ParseOptions(2, const_cast<char**>(missing), err));
+  auto steps = ParseScript("key space\nkey a\nkey 7\nkey back\n");
+  EXPECT_EQ(steps[0].key, Engine::KeyCode::Space);
+  EXPECT_EQ(steps[1].key, Engine::KeyCode::A);
+  EXPECT_EQ(steps[2].key, Engine::KeyCode::Alpha7);
+  EXPECT_EQ(steps[3].key, Engine::KeyCode::Escape);
+}
+
 TEST(Options, ParseAndRejectWithAMessage) {
   const char* good[] = {"millrace", "--headless", "--frames", "120", "--fixed-fps", "30", "--seed", "7", "--data-dir", "/tmp/x", "--autoplay"};
   std::string err;
@@ -85,6 +100,16 @@ TEST_F(RunnerTest, StepsFeedThePointerFrameByFrame) {
   EXPECT_EQ(seen, (std::vector<std::string>{"down@30", "up@30", "down@0", "up@100"}));
   EXPECT_TRUE(runner.finished());
   EXPECT_TRUE(Engine::Application::isQuitting()) << "the run ends after the last step";
+}
+
+TEST_F(RunnerTest, ATrailingWaitIsWaitedBeforeTheRunEnds) {
+  AutomationRunner runner(ParseScript("tap 5 5\nwait 20f\n"), {}, true);
+  Engine::Application::Get().AddSystem(&runner);
+  int frames = 0;
+  while (frames < 100 && Engine::Application::Get().RunFrame()) ++frames;
+  EXPECT_GE(frames, 20) << "the run went on through the last wait";
+  EXPECT_LT(frames, 30);
+  EXPECT_TRUE(Engine::Application::isQuitting());
 }
 
 }  // namespace

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "engine/object/type_registry.h"
+
+namespace TQGameplay {
+/// Registers Spline, SplineDrawer and SplinePlacer.
+void RegisterSplineTypes(Engine::TypeRegistry& r);
+}  // namespace TQGameplay

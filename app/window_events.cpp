@@ -92,8 +92,7 @@ void WindowEvents::EndFrame() {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::gmtime(&now));
     std::filesystem::path file = m_screenshots / (std::string("screenshot-") + stamp + ".png");
-    if (Engine::RenderSystem::Get().SavePNG(file, Engine::Screen::width(), Engine::Screen::height()))
-      Engine::Log::Info("screenshot written to ", file.string());
+    Engine::RenderSystem::Get().QueuePNG(file, Engine::Screen::width(), Engine::Screen::height());
   }
   m_gpu.Present();
 }

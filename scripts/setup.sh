@@ -10,6 +10,8 @@ PACKAGES=(
   libsdl2-dev libbullet-dev nlohmann-json3-dev zlib1g-dev libstb-dev libopenal-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   fonts-dejavu-core
+  # the window test: a virtual X display, X input, a window manager, a second window, X screenshots
+  xvfb xdotool openbox x11-utils imagemagick
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/rect_transform.h"
+#include "ui/FrameCounterOverlay.h"
 
 namespace Millrace {
 
@@ -69,6 +70,7 @@ void WindowEvents::PollEvents() {
             Engine::Screen::SetFullScreen(m_fullScreen);
           }
           if (k == SDLK_PRINTSCREEN) m_screenshotAsked = true;
+          if (k == SDLK_F3) FrameCounterOverlay::Toggle();
         }
         Engine::KeyCode code = MapKey(k);
         if (code != Engine::KeyCode::None) Engine::Input::FeedKey(code, down);

@@ -3,7 +3,8 @@
 
 Starts Xvfb (540x960) and openbox, opens `millrace` in its window and drives it with xdotool:
 the start button, two wheels bought, a drag that merges them, a drop on the wedge, a right
-click, the settings pop-up with both toggles, Escape, F11 and back, PrintScreen, a second
+click, the settings pop-up with both toggles, Escape, F11 and back, PrintScreen, F3 (the
+frame counter) on and off, a second
 window taking the focus and giving it back, then Alt+F4 through the window manager. Afterwards
 it reads the game's dump and its preference store, and asserts that a screenshot of the X
 server is not blank. Where Xvfb cannot start it exits with SKIP_CODE and says why.
@@ -363,6 +364,17 @@ def main():
         session.wait_for(lambda: not fullscreen(), 10, "F11 to leave full screen")
         check(True, "F11 again leaves full screen")
         pointer.key("Print")
+
+        def counter_pixels(rows):
+            # The frame counter's yellow text in the top-left corner.
+            return sum(1 for row in rows[8:48] for r, g, b in row[12:140] if r > 220 and g > 220 and b < 150)
+
+        before = counter_pixels(session.screenshot("no-counter"))
+        pointer.key("F3")
+        time.sleep(0.5)
+        shown = counter_pixels(session.screenshot("counter"))
+        check(shown > 40 and shown > 4 * before, f"F3 shows the frame counter ({before} -> {shown} text pixels)")
+        pointer.key("F3")
 
         # Playing: the picture moves from one moment to the next.
         time.sleep(1.0)

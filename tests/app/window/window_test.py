@@ -386,6 +386,15 @@ def main():
 
         # A second window takes the focus: the game stands still and writes its saved values.
         prefs = os.path.join(data, "prefs.json")
+
+        def stored():
+            try:
+                with open(prefs, "rb") as f:
+                    return f.read()
+            except FileNotFoundError:
+                return None
+
+        stored_before = stored()
         other = session.spawn(["xmessage", "-geometry", "120x40+0+0", "focus"], "xmessage.log")
         session.wait_for(lambda: session.x(["xdotool", "getwindowfocus"], check=False).strip() not in ("", window), 10,
                          "the second window to take the focus")
@@ -396,11 +405,14 @@ def main():
         d = session.screenshot("unfocused-2")
         still = difference(c, d)
         check(still < 0.002, f"without focus the game stands still ({still:.2%} of the picture changed in 1 s)")
-        check(os.path.exists(prefs), "losing focus wrote the preference store")
+        stored_on_losing = stored()
+        check(stored_on_losing is not None and stored_on_losing != stored_before,
+              "losing focus wrote the preference store (the balance had changed since the last save)")
         upgrades = read_bucket(prefs, "BUCKET_GAMEPLAYSUBMODULE")
         check(upgrades.get("upgrade_manager_upgradewheel") == 2,
               f"the store written on losing focus holds the two wheels bought ({upgrades})")
         time.sleep(1.0)
+        check(stored() == stored_on_losing, "nothing more is written while the game stands still")
         other.terminate()
         other.wait(5)
         session.x(["xdotool", "windowactivate", "--sync", window])

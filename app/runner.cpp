@@ -23,6 +23,7 @@
 #include "engine/loop/application.h"
 #include "engine/prefs/data_folder.h"
 #include "engine/render/camera.h"
+#include "engine/render/picture_writer.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scene_manager.h"
@@ -70,8 +71,7 @@ void Screenshot(const std::string& file) {
     Engine::Log::Error("screenshot ", file, ": there is no GPU context");
     return;
   }
-  if (Engine::RenderSystem::Get().SavePNG(file, Engine::Screen::width(), Engine::Screen::height()))
-    Engine::Log::Info("screenshot written to ", std::filesystem::absolute(file).string());
+  Engine::RenderSystem::Get().QueuePNG(file, Engine::Screen::width(), Engine::Screen::height());
 }
 
 }  // namespace
@@ -217,6 +217,10 @@ int Run(const Options& options) {
   }
   SceneManager::Reset();
   TQAudio::AudioRuntime::Shutdown();
+  if (int failed = PictureWriter::Get().Finish()) {
+    std::fprintf(stderr, "millrace: %d picture%s could not be written (see above)\n", failed, failed == 1 ? "" : "s");
+    return 1;
+  }
   return 0;
 }
 

@@ -8,6 +8,8 @@
 #include "engine/base/time.h"
 #include "engine/object/world.h"
 #include "engine/render/camera.h"
+#include "engine/ui/selectable.h"
+#include "app/window_events.h"
 #include "game/board/Ballon.h"
 #include "game/board/Bubbles.h"
 #include "game/board/GameManager.h"
@@ -87,6 +89,15 @@ nlohmann::json DumpState() {
   if (Bubbles* b = Engine::World::Get().FindObjectOfType<Bubbles>())
     stream = {{"population", b->TotalNumBubbles()}, {"fizziness", b->m_fizziness}, {"speed", b->m_maxBubbleSpeed}};
   d["stream"] = stream;
+
+  // Where a person would press: the centre of every shown button, by its object's name.
+  json buttons = json::object();
+  for (Engine::Button* b : Engine::World::Get().FindObjectsOfType<Engine::Button>()) {
+    const std::string& name = b->gameObject()->name();
+    if (buttons.contains(name)) continue;
+    if (auto at = UiCentre(b->gameObject())) buttons[name] = json::array({at->x, at->y});
+  }
+  d["buttons"] = buttons;
   return d;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/rect_transform.h"
+#include "ui/FrameCounterOverlay.h"
 
 namespace Millrace {
 
@@ -69,6 +70,7 @@ void WindowEvents::PollEvents() {
             Engine::Screen::SetFullScreen(m_fullScreen);
           }
           if (k == SDLK_PRINTSCREEN) m_screenshotAsked = true;
+          if (k == SDLK_F3) FrameCounterOverlay::Toggle();
         }
         Engine::KeyCode code = MapKey(k);
         if (code != Engine::KeyCode::None) Engine::Input::FeedKey(code, down);
@@ -92,8 +94,7 @@ void WindowEvents::EndFrame() {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::gmtime(&now));
     std::filesystem::path file = m_screenshots / (std::string("screenshot-") + stamp + ".png");
-    if (Engine::RenderSystem::Get().SavePNG(file, Engine::Screen::width(), Engine::Screen::height()))
-      Engine::Log::Info("screenshot written to ", file.string());
+    Engine::RenderSystem::Get().QueuePNG(file, Engine::Screen::width(), Engine::Screen::height());
   }
   m_gpu.Present();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The window's events: the mouse is the finger (the right button the secondary one), keys,
-// full screen (F11, Alt+Enter), screenshots (PrintScreen, into the data folder), closing
-// (quits and saves), focus and minimising (pause).
+// full screen (F11, Alt+Enter), screenshots (PrintScreen, into the data folder), the frame
+// counter (F3), closing (quits and saves), focus and minimising (pause).
 
 #include <filesystem>
 #include <optional>

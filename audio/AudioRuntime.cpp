@@ -31,7 +31,11 @@ void AudioRuntime::Shutdown() {
   Running().reset();
 }
 
-void AudioRuntime::EndFrame() { m_system.Update(static_cast<double>(Engine::Time::unscaledDeltaTime())); }
+void AudioRuntime::EndFrame() {
+  // The game's sound stops with its clock while the application is paused or unfocused.
+  m_system.SetSuspended(Engine::Application::isSuspended());
+  m_system.Update(static_cast<double>(Engine::Time::unscaledDeltaTime()));
+}
 
 void AudioRuntime::OnQuit() {
   if (auto* file = dynamic_cast<Engine::WavFileAudioDevice*>(&m_system.Output())) file->Close();

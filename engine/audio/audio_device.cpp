@@ -101,6 +101,9 @@ class SdlAudioDevice final : public AudioOutputDevice {
     return SDL_QueueAudio(m_id, interleaved.data(), static_cast<Uint32>(interleaved.size_bytes())) == 0;
   }
 
+  // The queued tail waits in the paused device and plays on when it resumes.
+  void SetSuspended(bool suspended) override { SDL_PauseAudioDevice(m_id, suspended ? 1 : 0); }
+
  private:
   SdlAudioDevice(SDL_AudioDeviceID id, const std::string& driver) : m_id(id), m_name("sdl:" + driver) {}
 

@@ -26,6 +26,8 @@ class AudioOutputDevice {
   virtual int64_t FramesWanted(double dt) = 0;
   /// Interleaved stereo frames. Returns false when the device has stopped working.
   virtual bool Submit(std::span<const float> interleaved) = 0;
+  /// While suspended nothing is submitted; a real device stops playing what it still holds.
+  virtual void SetSuspended(bool /*suspended*/) {}
 };
 
 /// Turns the caller's frames into sample counts. With a fixed frame rate every call is one frame

@@ -230,7 +230,14 @@ void AudioSystem::ReportSilence(const std::string& reason) {
   Log::Warning("audio: no audio device (", reason, "); playing on in silence");
 }
 
+void AudioSystem::SetSuspended(bool suspended) {
+  if (m_suspended == suspended) return;
+  m_suspended = suspended;
+  m_output->SetSuspended(suspended);
+}
+
 void AudioSystem::Update(double dt) {
+  if (m_suspended) return;
   m_mixer.Update(dt);
   int64_t wanted = m_output->FramesWanted(dt);
   m_scratch.resize(BLOCK_SAMPLES);

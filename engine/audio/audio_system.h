@@ -110,6 +110,9 @@ class AudioSystem {
   /// One frame of the caller's clock: advances snapshot transitions by `dt`, renders what the
   /// device wants, and removes finished temporary sources.
   void Update(double dt);
+  /// Suspended, Update renders nothing and every voice, fade and snapshot stays where it is.
+  void SetSuspended(bool suspended);
+  bool IsSuspended() const { return m_suspended; }
   /// Mixes the next frames into `out` (interleaved stereo, clamped to [-1, 1]) without a device.
   void Render(std::span<float> out);
   int64_t FramesRendered() const { return m_framesRendered; }
@@ -163,6 +166,7 @@ class AudioSystem {
   AudioMixer m_mixer;
   std::unique_ptr<AudioOutputDevice> m_output;
   int m_fixedFrameRate = 0;
+  bool m_suspended = false;
   bool m_silenceReported = false;
   std::vector<Source> m_sources;
   std::vector<uint32_t> m_freeSlots;

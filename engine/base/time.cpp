@@ -2,10 +2,11 @@
 
 namespace Engine {
 
-void Time::BeginFrame(double unscaledDt, double realtime) {
+void Time::BeginFrame(double unscaledDt, double realtime, bool suspended) {
+  const double scaledDt = suspended ? 0.0 : unscaledDt * static_cast<double>(s_timeScale);
   s_unscaledDeltaTime = static_cast<float>(unscaledDt);
-  s_deltaTime = static_cast<float>(unscaledDt * static_cast<double>(s_timeScale));
-  s_time += unscaledDt * static_cast<double>(s_timeScale);
+  s_deltaTime = static_cast<float>(scaledDt);
+  s_time += scaledDt;
   s_unscaledTime += unscaledDt;
   s_realtime = realtime;
   ++s_frameCount;

@@ -30,8 +30,9 @@ class Time {
   static bool inFixedTimeStep() { return s_inFixedStep; }
 
   // Written by the frame loop (and by tests that drive time by hand).
-  /// `unscaledDt` in double so that a fixed clock's time stays exact over long runs.
-  static void BeginFrame(double unscaledDt, double realtime);
+  /// `unscaledDt` in double so that a fixed clock's time stays exact over long runs. While
+  /// `suspended`, scaled time stands still (the frame's scaled delta is zero).
+  static void BeginFrame(double unscaledDt, double realtime, bool suspended = false);
   static void BeginFixedStep();
   static void EndFixedStep() { s_inFixedStep = false; }
   static void MarkLevelLoaded() { s_levelLoadTime = s_time; }

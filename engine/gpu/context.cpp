@@ -1,6 +1,12 @@
 #include "engine/gpu/context.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
 
 #include "engine/base/log.h"
 #include "engine/gpu/gl.h"
@@ -59,18 +65,60 @@ bool GpuContext::IsSoftwareRendererName(const std::string& renderer) {
   return renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
 }
 
+int GpuContext::RasterizerThreadsFor(GpuContextKind kind, int cores) {
+  const int most = kind == GpuContextKind::Headless ? MAX_HEADLESS_RASTERIZER_THREADS : MAX_WINDOW_RASTERIZER_THREADS;
+  return std::clamp(cores, 1, most);
+}
+
+std::optional<int> GpuContext::RasterizerThreadsSetting(GpuContextKind kind, int cores, const char* userValue) {
+  if (userValue != nullptr) return std::nullopt;
+  return RasterizerThreadsFor(kind, cores);
+}
+
+namespace {
+int UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// llvmpipe reads LP_NUM_THREADS when its screen is made, that is while the context is created.
+void ChooseRasterizerThreads(GpuContextKind kind) {
+  // The user's own value, read before this process first wrote the variable.
+  static const std::optional<std::string> s_userValue = [] {
+    const char* v = std::getenv("LP_NUM_THREADS");
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  }();
+  auto threads = GpuContext::RasterizerThreadsSetting(kind, UsableCores(), s_userValue ? s_userValue->c_str() : nullptr);
+  if (!threads) {
+    Log::Debug("LP_NUM_THREADS=", *s_userValue, " as set by the user");
+    return;
+  }
+  setenv("LP_NUM_THREADS", std::to_string(*threads).c_str(), 1);
+}
+}  // namespace
+
 std::unique_ptr<GpuContext> GpuContext::Create(const GpuContextSettings& settings) {
   if (s_current != nullptr) throw std::logic_error("GpuContext::Create: a context already exists");
+  auto headless = [] {
+    ChooseRasterizerThreads(GpuContextKind::Headless);
+    return GpuDetail::CreateSurfacelessContext();
+  };
+  auto window = [&settings] {
+    ChooseRasterizerThreads(GpuContextKind::Window);
+    return GpuDetail::CreateWindowContext(settings);
+  };
   switch (settings.kind) {
-    case GpuContextKind::Headless: return GpuDetail::CreateSurfacelessContext();
-    case GpuContextKind::Window: return GpuDetail::CreateWindowContext(settings);
+    case GpuContextKind::Headless: return headless();
+    case GpuContextKind::Window: return window();
     case GpuContextKind::Auto:
       try {
-        return GpuDetail::CreateWindowContext(settings);
+        return window();
       } catch (const GpuUnavailable& windowError) {
         Log::Info("No window (", windowError.what(), "); running on the surfaceless platform");
         try {
-          return GpuDetail::CreateSurfacelessContext();
+          return headless();
         } catch (const GpuUnavailable& eglError) {
           throw GpuUnavailable(std::string("no GPU context: window: ") + windowError.what() +
                                "; headless: " + eglError.what());

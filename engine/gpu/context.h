@@ -4,6 +4,7 @@
 // on the thread that made it.
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -72,6 +73,16 @@ class GpuContext {
 
   /// True when GL_RENDERER names a CPU rasterizer.
   static bool IsSoftwareRendererName(const std::string& renderer);
+
+  /// Rasterizer threads Mesa's llvmpipe is given for a context of `kind` on `cores` usable
+  /// cores. A headless frame draws little beyond the one-pixel ray test, where waking a thread
+  /// per core costs more than it shares out; a window draws the whole screen every frame.
+  static int RasterizerThreadsFor(GpuContextKind kind, int cores);
+  static constexpr int MAX_HEADLESS_RASTERIZER_THREADS = 2;
+  static constexpr int MAX_WINDOW_RASTERIZER_THREADS = 4;
+  /// The value to give LP_NUM_THREADS before a context of `kind` is made: none when the user
+  /// set it (`userValue` not null), as theirs is kept.
+  static std::optional<int> RasterizerThreadsSetting(GpuContextKind kind, int cores, const char* userValue);
 
  protected:
   GpuContext() = default;

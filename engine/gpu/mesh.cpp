@@ -1,6 +1,8 @@
 #include "engine/gpu/mesh.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 #include "engine/gpu/gl.h"
@@ -132,11 +134,17 @@ void Mesh::Upload() const {
     glGenBuffers(1, &m_vertexBuffer);
     glGenBuffers(1, &m_indexBuffer);
   }
-  std::vector<unsigned char> data;
+  // The attribute streams one after another in one buffer. The size is known before the
+  // first copy, so the buffer is sized once rather than grown stream by stream.
+  const size_t uvCount = static_cast<size_t>(std::count_if(std::begin(m_uvs), std::end(m_uvs), [](const auto& uv) { return !uv.empty(); }));
+  const size_t total = n * (sizeof(Vector3) * (m_normals.empty() ? 1 : 2) + (m_colors.empty() ? 0 : sizeof(Color)) +
+                            uvCount * sizeof(Vector4));
+  std::vector<unsigned char> data(total);
+  size_t filled = 0;
   auto append = [&](const void* p, size_t bytes) {
-    long offset = static_cast<long>(data.size());
-    data.resize(data.size() + bytes);
-    if (bytes) std::memcpy(data.data() + offset, p, bytes);
+    long offset = static_cast<long>(filled);
+    if (bytes) std::memcpy(data.data() + filled, p, bytes);
+    filled += bytes;
     return offset;
   };
   m_layout = Layout{};

@@ -116,30 +116,38 @@ void Texture2D::ReadPixels(int x, int y, int width, int height, int destX, int d
   GpuDetail::CheckError("Texture2D::ReadPixels");
 }
 
-std::vector<uint8_t> Texture2D::EncodeToPNG() const {
+std::vector<uint8_t> EncodePNG(int width, int height, const std::vector<Color32>& pixels) {
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
+    throw std::invalid_argument("EncodePNG: " + std::to_string(pixels.size()) + " pixels for a " +
+                                std::to_string(width) + "x" + std::to_string(height) + " picture");
+  }
   std::vector<uint8_t> out;
   auto sink = [](void* context, void* data, int size) {
     auto* bytes = static_cast<std::vector<uint8_t>*>(context);
     const auto* p = static_cast<const uint8_t*>(data);
     bytes->insert(bytes->end(), p, p + size);
   };
-  const int stride = m_width * 4;
+  const int stride = width * 4;
   // Start at the top row and walk downwards through memory.
-  const auto* top = reinterpret_cast<const unsigned char*>(m_pixels.data()) +
-                    static_cast<size_t>(m_height - 1) * static_cast<size_t>(stride);
-  if (stbi_write_png_to_func(sink, &out, m_width, m_height, 4, top, -stride) == 0) {
-    throw std::runtime_error("Texture2D::EncodeToPNG: the encoder failed");
+  const auto* top = reinterpret_cast<const unsigned char*>(pixels.data()) +
+                    static_cast<size_t>(height - 1) * static_cast<size_t>(stride);
+  if (stbi_write_png_to_func(sink, &out, width, height, 4, top, -stride) == 0) {
+    throw std::runtime_error("EncodePNG: the encoder failed");
   }
   return out;
 }
 
-void Texture2D::SavePNG(const std::filesystem::path& path) const {
-  std::vector<uint8_t> png = EncodeToPNG();
+void WritePNG(const std::filesystem::path& path, int width, int height, const std::vector<Color32>& pixels) {
+  const std::vector<uint8_t> bytes = EncodePNG(width, height, pixels);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) throw std::runtime_error("cannot write the picture " + path.string());
 }
+
+std::vector<uint8_t> Texture2D::EncodeToPNG() const { return EncodePNG(m_width, m_height, m_pixels); }
+
+void Texture2D::SavePNG(const std::filesystem::path& path) const { WritePNG(path, m_width, m_height, m_pixels); }
 
 RenderTexture::RenderTexture(const RenderTextureDescriptor& d) : Texture(d.width, d.height, d.filter), m_descriptor(d) {
   if (d.depthBits != 0 && d.depthBits != 16 && d.depthBits != 24) {

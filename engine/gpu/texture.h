@@ -75,6 +75,11 @@ class Texture2D : public Texture {
   std::vector<Color32> m_pixels;
 };
 
+/// PNG bytes of `width` x `height` pixels stored bottom row first; any thread may call it.
+std::vector<uint8_t> EncodePNG(int width, int height, const std::vector<Color32>& pixels);
+/// EncodePNG into a file; throws std::runtime_error naming the path when it cannot be written.
+void WritePNG(const std::filesystem::path& path, int width, int height, const std::vector<Color32>& pixels);
+
 enum class RenderTextureFormat { ARGB32, ARGBHalf };
 
 struct RenderTextureDescriptor {

@@ -112,14 +112,15 @@ bool Application::RunFrame() {
   m_lastNow = now;
   // A long stall does not turn into one huge step.
   dt = std::min(dt, static_cast<double>(Time::maximumDeltaTime()));
-  Time::BeginFrame(dt, now);
+  const bool suspended = isSuspended();
+  Time::BeginFrame(dt, now, suspended);
 
   SceneManager::ProcessPending();
   Input::BeginFrame();
   World& w = World::Get();
   w.RunStarts();
 
-  m_fixedAccumulator += dt * static_cast<double>(Time::timeScale());
+  if (!suspended) m_fixedAccumulator += dt * static_cast<double>(Time::timeScale());
   double fixedDt = Time::fixedDeltaTime();
   while (m_fixedAccumulator >= fixedDt - 1e-9) {
     m_fixedAccumulator -= fixedDt;
@@ -138,7 +139,10 @@ bool Application::RunFrame() {
   RoutineScheduler::TickEndOfFrame();
   w.FlushDestroyed();
   for (auto* s : systems) s->EndFrame();
-  m_clock->EndFrame(Time::targetFrameRate());
+  // A suspended game only needs to notice that it is back; it need not draw at full rate.
+  int rate = Time::targetFrameRate();
+  if (suspended && (rate <= 0 || rate > SUSPENDED_FRAME_RATE)) rate = SUSPENDED_FRAME_RATE;
+  m_clock->EndFrame(rate);
 
   if (m_quitRequested || g_signalQuit.load()) {
     if (g_signalQuit.exchange(false)) Log::Info("quit requested by signal");

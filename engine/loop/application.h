@@ -4,7 +4,8 @@
 //   -> fixed steps (FixedUpdate, then the systems' simulation; as often as the scaled clock
 //      requires, at most maximumDeltaTime worth per frame) -> Start -> Update -> routines
 //   -> LateUpdate -> render -> end-of-frame routines -> deferred destruction -> present.
-// Pause, focus and quit notifications go to every behaviour. SIGINT and SIGTERM end the run
+// Pause, focus and quit notifications go to every behaviour; while paused or unfocused the
+// scaled clock stands still. SIGINT and SIGTERM end the run
 // through the same quit path as closing the window.
 
 #include <cstdint>
@@ -81,6 +82,11 @@ class Application {
   static bool isQuitting() { return Get().m_quitting; }
   static bool isPaused() { return Get().m_paused; }
   static bool isFocused() { return Get().m_focused; }
+  /// Paused or without focus: scaled time, the fixed steps (and with them the simulation), the
+  /// routines waiting on scaled seconds and the sound stand still until both are back. Frames
+  /// still run (events, input, drawing) at SUSPENDED_FRAME_RATE at most.
+  static bool isSuspended() { return Get().m_paused || !Get().m_focused; }
+  static constexpr int SUSPENDED_FRAME_RATE = 10;
   static bool isHeadless() { return Get().m_headless; }
   void SetHeadless(bool h) { m_headless = h; }
 

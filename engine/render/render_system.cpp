@@ -5,6 +5,7 @@
 #include "engine/gpu/graphics.h"
 #include "engine/render/camera.h"
 #include "engine/render/fluid_renderer.h"
+#include "engine/render/picture_writer.h"
 #include "engine/render/render_scene.h"
 #include "engine/ui/ui_system.h"
 
@@ -83,6 +84,17 @@ bool RenderSystem::SavePNG(const std::filesystem::path& file, int width, int hei
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     Capture(width, height)->SavePNG(file);
+    return true;
+  } catch (const std::exception& e) {
+    Log::Error("picture ", file.string(), ": ", e.what());
+    return false;
+  }
+}
+
+bool RenderSystem::QueuePNG(const std::filesystem::path& file, int width, int height) {
+  try {
+    std::unique_ptr<Texture2D> image = Capture(width, height);
+    PictureWriter::Get().Write(file, width, height, image->GetPixels32());
     return true;
   } catch (const std::exception& e) {
     Log::Error("picture ", file.string(), ": ", e.what());

@@ -20,6 +20,9 @@ class RenderSystem : public EngineSystem {
   std::unique_ptr<Texture2D> Capture(int width, int height);
   /// Capture written as PNG; false (and a log line) when it could not be made.
   bool SavePNG(const std::filesystem::path& file, int width, int height);
+  /// Capture now, written as PNG on the picture writer's thread (PictureWriter); false (and a
+  /// log line) when the capture could not be made.
+  bool QueuePNG(const std::filesystem::path& file, int width, int height);
 
  private:
   RenderSystem() = default;

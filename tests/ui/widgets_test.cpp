@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "tests/ui/ui_test_fixture.h"
 #include "ui/FakeSplashScreen.h"
+#include "ui/FrameCounterOverlay.h"
 #include "ui/FrameCounterWidget.h"
 #include "ui/HiddenOnPlay.h"
 #include "ui/PopUpInfo.h"
@@ -84,6 +85,34 @@ TEST_F(WidgetsTest, TheFrameCounterShowsTheMeanOfTheLastThirtyFrames) {
   EXPECT_EQ(text->text(), "FPS: 41.67") << "twenty 20 ms and ten 40 ms frames: (20 x 50 + 10 x 25) / 30";
   Step(20);
   EXPECT_EQ(text->text(), "FPS: 25") << "the older samples have dropped out";
+}
+
+TEST_F(WidgetsTest, TheFrameCounterIsOffUntilToggledThenDrawnLastAndGoneWhenToggledAgain) {
+  EXPECT_FALSE(FrameCounterOverlay::IsShown()) << "off by default";
+  EXPECT_EQ(FrameCounterOverlay::Widget(), nullptr);
+  ASSERT_TRUE(FrameCounterOverlay::Toggle());
+  ASSERT_NE(FrameCounterOverlay::Widget(), nullptr);
+  Step(40);
+  auto* text = FrameCounterOverlay::Widget()->GetComponent<Text>();
+  ASSERT_EQ(text->text().rfind("FPS: ", 0), 0u) << text->text();
+  EXPECT_NEAR(std::stof(text->text().substr(5)), 60.0f, 0.5f) << "the fixed clock's rate";
+  std::vector<Canvas*> order = Canvas::DrawRoots();
+  ASSERT_FALSE(order.empty());
+  EXPECT_EQ(order.back()->gameObject()->name(), "FrameCounterCanvas") << "drawn above every other canvas";
+  // It sits in the top-left corner and takes no presses.
+  Vector3 corners[4];
+  static_cast<RectTransform*>(text->transform())->GetWorldCorners(corners);
+  EXPECT_LT(corners[0].x, Screen::width() * 0.5f);
+  EXPECT_GT(corners[0].y, Screen::height() * 0.5f);
+  EXPECT_FALSE(text->raycastTarget());
+  EXPECT_FALSE(FrameCounterOverlay::Toggle());
+  Step();
+  EXPECT_FALSE(FrameCounterOverlay::IsShown());
+  EXPECT_EQ(World::Get().Find("FrameCounterCanvas"), nullptr);
+  ASSERT_TRUE(FrameCounterOverlay::Toggle());
+  Step(2);
+  EXPECT_EQ(FrameCounterOverlay::Widget()->samples().size(), 2u) << "shown again, it counts afresh";
+  FrameCounterOverlay::Toggle();
 }
 
 TEST_F(WidgetsTest, HiddenOnPlayHidesItsObject) {

@@ -198,6 +198,25 @@ TEST(AudioSystemTest, PauseHoldsThePositionAndResumeContinuesFromIt) {
   for (int64_t j = 0; j < FRAME; ++j) ASSERT_EQ(out[static_cast<size_t>(5 * FRAME + j)], ramp->Sample(2 * FRAME + j, 0)) << j;
 }
 
+TEST(AudioSystemTest, SuspendedSystemRendersNothingAndPlaysOnFromWhereItStood) {
+  AudioTest::ScratchDir dir;
+  Recorder rec(dir / "out.wav");
+  const auto ramp = RampClip(20000);
+  AudioSource s = SourceOn(rec.Audio(), MUSIC, ramp);
+  s.Play();
+  rec.Frames(2);
+  rec.Audio().SetSuspended(true);
+  rec.Frames(4);
+  EXPECT_EQ(s.TimeSamples(), 2 * FRAME) << "the voice moved on while suspended";
+  EXPECT_TRUE(s.IsPlaying()) << "suspending is not the source's own pause";
+  rec.Audio().SetSuspended(false);
+  rec.Frames(1);
+  const auto out = rec.Left();
+  // Nothing was written for the suspended frames: the file goes on where the sound stopped.
+  ASSERT_EQ(out.size(), static_cast<size_t>(3 * FRAME));
+  for (int64_t i = 0; i < 3 * FRAME; ++i) ASSERT_EQ(out[static_cast<size_t>(i)], ramp->Sample(i, 0)) << i;
+}
+
 TEST(AudioSystemTest, PauseDuringTheDelayHoldsTheDelay) {
   AudioTest::ScratchDir dir;
   Recorder rec(dir / "out.wav");

@@ -65,4 +65,38 @@ TEST_F(NoDisplay, AutoFallsBackToHeadless) {
   EXPECT_EQ(context->Kind(), GpuContextKind::Headless);
 }
 
+TEST(GpuContextTest, RasterizerThreadsAreFewForHeadlessAndTheUsersValueIsKept) {
+  struct Case {
+    GpuContextKind kind;
+    int cores;
+    const char* user;
+    std::optional<int> set;
+  };
+  const Case cases[] = {
+      {GpuContextKind::Headless, 15, nullptr, GpuContext::MAX_HEADLESS_RASTERIZER_THREADS},
+      {GpuContextKind::Headless, 1, nullptr, 1},
+      {GpuContextKind::Window, 15, nullptr, GpuContext::MAX_WINDOW_RASTERIZER_THREADS},
+      {GpuContextKind::Window, 2, nullptr, 2},
+      {GpuContextKind::Window, 0, nullptr, 1},  // an affinity query that found nothing
+      {GpuContextKind::Window, 15, "12", std::nullopt},
+      {GpuContextKind::Headless, 15, "0", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GpuContext::RasterizerThreadsSetting(c.kind, c.cores, c.user), c.set)
+        << static_cast<int>(c.kind) << " on " << c.cores << " cores, user value " << (c.user ? c.user : "none");
+  }
+  EXPECT_LT(GpuContext::MAX_HEADLESS_RASTERIZER_THREADS, GpuContext::MAX_WINDOW_RASTERIZER_THREADS);
+}
+
+TEST(GpuContextTest, MakingAContextSetsTheRasterizerThreadsUnlessTheUserDid) {
+  // This process did not set LP_NUM_THREADS itself (the test runs it clean), so a context sets it.
+  if (std::getenv("LP_NUM_THREADS") != nullptr) GTEST_SKIP() << "LP_NUM_THREADS is set by the caller";
+  auto context = GpuContext::Create({GpuContextKind::Headless});
+  const char* value = std::getenv("LP_NUM_THREADS");
+  ASSERT_NE(value, nullptr);
+  const int threads = std::atoi(value);
+  EXPECT_GE(threads, 1);
+  EXPECT_LE(threads, GpuContext::MAX_HEADLESS_RASTERIZER_THREADS);
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "engine/object/routine.h"
 #include "engine/object/world.h"
 #include "tests/support/engine_fixture.h"
 
@@ -139,6 +142,59 @@ TEST_F(LifecycleTest, FixedStepsFollowTheScaledClock) {
   c->fixed = 0;
   Step();
   EXPECT_LE(c->fixed, static_cast<int>(Time::maximumDeltaTime() / 0.02f) + 1);
+}
+
+TEST_F(LifecycleTest, PausedOrUnfocusedTheScaledClockStandsUntilBothAreBack) {
+  struct Ticker : Behaviour {
+    int fixed = 0, updates = 0;
+    bool scaledFired = false, realFired = false;
+    void FixedUpdate() override { ++fixed; }
+    void Update() override { ++updates; }
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Application&)> leave, back;
+  };
+  const Case cases[] = {
+      {"focus", [](Application& a) { a.SendFocus(false); }, [](Application& a) { a.SendFocus(true); }},
+      {"pause", [](Application& a) { a.SendPause(true); }, [](Application& a) { a.SendPause(false); }},
+      {"pause and focus, back in the other order",
+       [](Application& a) { a.SendPause(true); a.SendFocus(false); },
+       [](Application& a) { a.SendPause(false); a.SendFocus(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetEngine(60.0);
+    Application& app = Application::Get();
+    auto* t = GameObject::Create("t")->AddComponent<Ticker>();
+    t->StartCoroutine([](Ticker* self) -> Routine {
+      co_await WaitForSeconds(0.5f);
+      self->scaledFired = true;
+    }(t));
+    t->StartCoroutine([](Ticker* self) -> Routine {
+      co_await WaitForSecondsRealtime(0.5f);
+      self->realFired = true;
+    }(t));
+    Simulate(0.25);
+    c.leave(app);
+    EXPECT_TRUE(Application::isSuspended());
+    const double scaledAt = Time::time();
+    const int fixedAt = t->fixed, updatesAt = t->updates;
+    Simulate(1.0);
+    EXPECT_DOUBLE_EQ(Time::time(), scaledAt) << "scaled time went on";
+    EXPECT_EQ(Time::deltaTime(), 0.0f);
+    EXPECT_EQ(t->fixed, fixedAt) << "fixed steps ran while suspended";
+    EXPECT_FALSE(t->scaledFired);
+    EXPECT_TRUE(t->realFired) << "a real-time wait ends on the wall clock";
+    EXPECT_GT(t->updates, updatesAt) << "frames still run, so the return is noticed";
+    EXPECT_EQ(Time::timeScale(), 1.0f) << "the game's own time scale is left alone";
+    c.back(app);
+    EXPECT_FALSE(Application::isSuspended());
+    Simulate(0.3);
+    EXPECT_TRUE(t->scaledFired) << "the scaled wait resumes where it stood";
+    EXPECT_NEAR(Time::time(), scaledAt + 0.3, 1e-6);
+    EXPECT_NEAR(t->fixed, fixedAt + 15, 1);
+  }
 }
 
 TEST_F(LifecycleTest, ComponentQueries) {

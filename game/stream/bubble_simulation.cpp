@@ -264,6 +264,8 @@ KernelParameters BubbleSimulation::StepValues(float timeStep) {
   k.reflectionMinimumSpeed = p.reflectionMinimumSpeed;
   k.testValue = p.testValue;
   k.emissionRot = Engine::Matrix4x4::Rotate(m_emitterRotation);
+  k.liveBoundsMin = {m_position - p.liveExtents, 0.0f};
+  k.liveBoundsMax = {m_position + p.liveExtents, 0.0f};
   return k;
 }
 
@@ -301,6 +303,8 @@ void BubbleSimulation::Step(float timeStep) {
   cs.SetFloat("_ReflectionMinimumSpeed", k.reflectionMinimumSpeed);
   cs.SetFloat("_TestValue", k.testValue);
   cs.SetMatrix("_EmissionRot", k.emissionRot);
+  cs.SetVector("_LiveBoundsMin", k.liveBoundsMin);
+  cs.SetVector("_LiveBoundsMax", k.liveBoundsMax);
   cs.SetMatrixArray("_ColliderTransform", m_slots.transforms);
   cs.SetVectorArray("_ColliderParams", m_slots.params);
   cs.SetInts("_ColliderTypes", m_slots.types);

@@ -4,10 +4,13 @@
 
 #include "economy/BaseBank.h"
 #include "economy/UpgradeManager.h"
+#include "economy/ui/UpgradeButton.h"
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/object/world.h"
 #include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "game/board/Ballon.h"
 #include "game/board/Bubbles.h"
 #include "game/board/GameManager.h"
@@ -74,8 +77,23 @@ nlohmann::json DumpState() {
   d["wedges"] = wedges;
 
   json balloons = json::array();
-  for (Ballon* b : Engine::World::Get().FindObjectsOfType<Ballon>()) balloons.push_back({{"fill", b->m_duration}, {"burst", b->m_finish}});
+  for (Ballon* b : Engine::World::Get().FindObjectsOfType<Ballon>())
+    balloons.push_back({{"fill", b->m_duration}, {"burst", b->m_finish}, {"screen", ScreenPoint(b->transform()->position())}});
   d["balloons"] = balloons;
+
+  // The buttons on screen: their rectangles in screen pixels (x0, y0, x1, y1, y up), and
+  // the upgrade of an upgrade button.
+  json buttons = json::array();
+  for (Engine::Button* b : Engine::World::Get().FindObjectsOfType<Engine::Button>()) {
+    auto* rect = dynamic_cast<Engine::RectTransform*>(b->transform());
+    if (!rect || !b->isActiveAndEnabled()) continue;
+    Engine::Vector3 c[4];
+    rect->GetWorldCorners(c);
+    json entry = {{"name", b->gameObject()->name()}, {"rect", {c[0].x, c[0].y, c[2].x, c[2].y}}, {"interactable", b->IsInteractable()}};
+    if (auto* upgrade = b->GetComponentInParent<TQGameplay::UpgradeButton>()) entry["upgrade"] = upgrade->upgradeType();
+    buttons.push_back(entry);
+  }
+  d["buttons"] = buttons;
 
   json screens = json::array();
   if (TQUserInterface::ScreenManager::Exist())

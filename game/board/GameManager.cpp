@@ -51,10 +51,7 @@ void GameManager::Init() {
     if (m_flow) upgrades->Register("flow", m_flow, 0);
     if (m_wheel) upgrades->Register("wheel", m_wheel, 0);
     upgrades->Configure();
-    if (m_wheel) {
-      upgrades->SetBlocker("wheel", [this] { return WheelBlocker(); });
-      m_blocksWheel = true;
-    }
+    if (m_wheel) InstallWheelBlocker();
   }
   Pillar::FillChanged += Engine::Delegate<void()>::Bind<&GameManager::HandleBoardChanged>(this);
 }
@@ -62,6 +59,11 @@ void GameManager::Init() {
 void GameManager::OnDestroy() {
   Pillar::FillChanged -= Engine::Delegate<void()>::Bind<&GameManager::HandleBoardChanged>(this);
   if (m_blocksWheel && TQGameplay::UpgradeManager::Exist()) TQGameplay::UpgradeManager::Instance()->SetBlocker("wheel", {});
+}
+
+void GameManager::InstallWheelBlocker() {
+  TQGameplay::UpgradeManager::Instance()->SetBlocker("wheel", [this] { return WheelBlocker(); });
+  m_blocksWheel = true;
 }
 
 std::string GameManager::WheelBlocker() const {

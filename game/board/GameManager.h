@@ -31,6 +31,9 @@ class GameManager : public TQCore::Utils::MonoSingleton<GameManager> {
   static constexpr const char* BOARD_FULL_HINT = "Board full";
 
   void Init() override;
+  /// Blocks the registered "wheel" upgrade with BOARD_FULL_HINT while the board has no free
+  /// pillar, so that no wheel is paid for that cannot be placed (Init does it when m_wheel is set).
+  void InstallWheelBlocker();
   void OnDestroy() override;
   void Start() override;
   void Update() override;

@@ -347,7 +347,8 @@ def screen(name, component, children):
 write("Resources/Prefabs/Screens/Screen-StartScreen.json", screen("Screen-StartScreen", "StartScreen", [
     text("Title", "Millrace", rt((0, 0.7), (1, 0.85)), 120, "#FDFEFE"),
     text("Hint", "Buy wheels, drag equal wheels together to merge them", rt((0.1, 0.6), (0.9, 0.68)), 40, "#D6EAF8"),
-    button("StartButton", "PLAY", rt((0.5, 0.2), (0.5, 0.2), (520, 170)), "screen", "StartGame", "#27AE60")]))
+    # Low enough to leave the balloons above it in sight.
+    button("StartButton", "PLAY", rt((0.5, 0.1), (0.5, 0.1), (520, 170)), "screen", "StartGame", "#27AE60")]))
 def upgrade_button(kind, x):
     return {"prefab": "Prefabs/UI/UpgradeButton", "name": f"UpgradeButton-{kind}",
             "overrides": {"UpgradeButton": {"m_upgradeType": kind}},

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/gpu/mesh.h"
+#include "engine/gpu/pass_timer.h"
 
 namespace Engine {
 
@@ -45,20 +46,27 @@ void FluidRenderer::Render(const CameraView& view, RenderTexture* target, int wi
     m_compositeMaterial = std::make_unique<Material>(compositeShader, "FluidComposite");
   }
   // 1. The billboards: normals and coverage with their true depth.
-  Graphics::SetRenderTarget(m_surface.get());
-  Graphics::Clear(true, true, Color::clear());
-  DrawList billboards;
-  for (FluidParticleSystem* s : m_systems) s->RenderParticles(billboards);
-  Graphics::Render(billboards, view, -1);
+  {
+    PassTimer::Scope timing("fluid billboards");
+    Graphics::SetRenderTarget(m_surface.get());
+    Graphics::Clear(true, true, Color::clear());
+    DrawList billboards;
+    for (FluidParticleSystem* s : m_systems) s->RenderParticles(billboards);
+    Graphics::Render(billboards, view, -1);
+  }
   // 2. Smoothing.
-  Graphics::SetRenderTarget(m_smooth.get());
-  Graphics::Clear(false, true, Color::clear());
   std::shared_ptr<Texture> surface(m_surface.get(), [](Texture*) {});
-  m_smoothMaterial->SetTexture("_MainTex", surface);
-  m_smoothMaterial->SetVector("_TexelSize", {1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h), 0, 0});
   CameraView flat;
-  Graphics::DrawMesh(*m_fullScreen, 0, Matrix4x4::identity(), *m_smoothMaterial, flat);
+  {
+    PassTimer::Scope timing("fluid blur");
+    Graphics::SetRenderTarget(m_smooth.get());
+    Graphics::Clear(false, true, Color::clear());
+    m_smoothMaterial->SetTexture("_MainTex", surface);
+    m_smoothMaterial->SetVector("_TexelSize", {1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h), 0, 0});
+    Graphics::DrawMesh(*m_fullScreen, 0, Matrix4x4::identity(), *m_smoothMaterial, flat);
+  }
   // 3. Composite over the scene.
+  PassTimer::Scope timing("fluid composite");
   Graphics::SetRenderTarget(target);
   Graphics::SetViewport(0, 0, width, height);
   std::shared_ptr<Texture> smooth(m_smooth.get(), [](Texture*) {});

@@ -1,11 +1,17 @@
 #include "engine/render/fluid_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/gpu/mesh.h"
 #include "engine/gpu/pass_timer.h"
 
 namespace Engine {
+
+namespace {
+// A texture the renderer owns, handed to a material without passing ownership.
+std::shared_ptr<Texture> Borrow(RenderTexture& t) { return {&t, [](Texture*) {}}; }
+}  // namespace
 
 FluidRenderer& FluidRenderer::Get() {
   static FluidRenderer f;
@@ -17,35 +23,54 @@ void FluidRenderer::Register(FluidParticleSystem* s) {
 }
 void FluidRenderer::Unregister(FluidParticleSystem* s) { std::erase(m_systems, s); }
 
+bool FluidRenderer::EnsureResources() {
+  if (m_fullScreen) return true;
+  auto blur = Shader::Find("Hidden/FluidBlur");
+  auto shade = Shader::Find("Hidden/FluidShade");
+  auto composite = Shader::Find("Hidden/FluidComposite");
+  if (!blur || !shade || !composite) return false;
+  m_blurMaterial = std::make_unique<Material>(blur, "FluidBlur");
+  m_shadeMaterial = std::make_unique<Material>(shade, "FluidShade");
+  m_compositeMaterial = std::make_unique<Material>(composite, "FluidComposite");
+  m_fullScreen = std::make_shared<Mesh>("FullScreen");
+  m_fullScreen->SetVertices({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}});
+  m_fullScreen->SetIndices({0, 2, 1, 0, 3, 2}, MeshTopology::Triangles);
+  m_fullScreen->RecalculateBounds();
+  return true;
+}
+
+void FluidRenderer::EnsureSurfaces(int w, int h) {
+  if (m_surface && w == m_w && h == m_h) return;
+  RenderTextureDescriptor d;
+  d.width = w;
+  d.height = h;
+  d.colorFormat = RenderTextureFormat::ARGBHalf;
+  d.depthBits = 16;
+  d.name = "Fluid surface";
+  m_surface = std::make_unique<RenderTexture>(d);
+  d.depthBits = 0;
+  d.name = "Fluid smoothed across";
+  m_across = std::make_unique<RenderTexture>(d);
+  d.name = "Fluid shaded";
+  m_shaded = std::make_unique<RenderTexture>(d);
+  m_w = w;
+  m_h = h;
+  m_blurMaterial->SetTexture("_MainTex", Borrow(*m_surface));
+  m_blurMaterial->SetVector("_BlurStep", {1.0f / static_cast<float>(w), 0, 0, 0});
+  m_shadeMaterial->SetTexture("_MainTex", Borrow(*m_across));
+  m_shadeMaterial->SetVector("_BlurStep", {0, 1.0f / static_cast<float>(h), 0, 0});
+  m_compositeMaterial->SetTexture("_MainTex", Borrow(*m_shaded));
+}
+
+void FluidRenderer::DrawFullScreen(Material& material, const CameraView& view) {
+  Graphics::DrawMesh(*m_fullScreen, 0, Matrix4x4::identity(), material, view);
+}
+
 void FluidRenderer::Render(const CameraView& view, RenderTexture* target, int width, int height) {
-  if (m_systems.empty()) return;
-  auto smoothShader = Shader::Find("Hidden/FluidSmooth");
-  auto compositeShader = Shader::Find("Hidden/FluidComposite");
-  if (!smoothShader || !compositeShader) return;
-  int w = std::max(1, width / downsample), h = std::max(1, height / downsample);
-  if (!m_surface || w != m_w || h != m_h) {
-    RenderTextureDescriptor d;
-    d.width = w;
-    d.height = h;
-    d.depthBits = 24;
-    d.colorFormat = RenderTextureFormat::ARGBHalf;
-    d.name = "Fluid surface";
-    m_surface = std::make_unique<RenderTexture>(d);
-    d.depthBits = 0;
-    d.name = "Fluid smoothed";
-    m_smooth = std::make_unique<RenderTexture>(d);
-    m_w = w;
-    m_h = h;
-  }
-  if (!m_fullScreen) {
-    m_fullScreen = std::make_shared<Mesh>("FullScreen");
-    m_fullScreen->SetVertices({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}});
-    m_fullScreen->SetIndices({0, 2, 1, 0, 3, 2}, MeshTopology::Triangles);
-    m_fullScreen->RecalculateBounds();
-    m_smoothMaterial = std::make_unique<Material>(smoothShader, "FluidSmooth");
-    m_compositeMaterial = std::make_unique<Material>(compositeShader, "FluidComposite");
-  }
-  // 1. The billboards: normals and coverage with their true depth.
+  if (m_systems.empty() || width <= 0 || height <= 0 || !EnsureResources()) return;
+  const int h = std::clamp(surfaceHeight, 1, height);
+  const int w = std::max(1, static_cast<int>(std::lround(static_cast<double>(width) * h / height)));
+  EnsureSurfaces(w, h);
   {
     PassTimer::Scope timing("fluid billboards");
     Graphics::SetRenderTarget(m_surface.get());
@@ -54,25 +79,18 @@ void FluidRenderer::Render(const CameraView& view, RenderTexture* target, int wi
     for (FluidParticleSystem* s : m_systems) s->RenderParticles(billboards);
     Graphics::Render(billboards, view, -1);
   }
-  // 2. Smoothing.
-  std::shared_ptr<Texture> surface(m_surface.get(), [](Texture*) {});
-  CameraView flat;
   {
     PassTimer::Scope timing("fluid blur");
-    Graphics::SetRenderTarget(m_smooth.get());
-    Graphics::Clear(false, true, Color::clear());
-    m_smoothMaterial->SetTexture("_MainTex", surface);
-    m_smoothMaterial->SetVector("_TexelSize", {1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h), 0, 0});
-    Graphics::DrawMesh(*m_fullScreen, 0, Matrix4x4::identity(), *m_smoothMaterial, flat);
+    Graphics::SetRenderTarget(m_across.get());
+    DrawFullScreen(*m_blurMaterial, view);
+    Graphics::SetRenderTarget(m_shaded.get());
+    DrawFullScreen(*m_shadeMaterial, view);
   }
-  // 3. Composite over the scene.
   PassTimer::Scope timing("fluid composite");
   Graphics::SetRenderTarget(target);
   Graphics::SetViewport(0, 0, width, height);
-  std::shared_ptr<Texture> smooth(m_smooth.get(), [](Texture*) {});
-  m_compositeMaterial->SetTexture("_MainTex", smooth);
   m_compositeMaterial->SetColor("_FluidColor", fluidColor);
-  Graphics::DrawMesh(*m_fullScreen, 0, Matrix4x4::identity(), *m_compositeMaterial, flat);
+  DrawFullScreen(*m_compositeMaterial, view);
 }
 
 }  // namespace Engine

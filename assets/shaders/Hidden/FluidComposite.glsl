@@ -1,13 +1,16 @@
-// The fluid renderer's composite: the smoothed surface lit as water over the scene.
-#pragma blend alpha
-#pragma depth_test off
+// The fluid renderer's composite: the lit surface over the scene, tested against the scene's
+// depth so that what stands in front of the water stays in front of it. Premultiplied: the
+// body is translucent, the highlights add on top.
+#pragma blend premultiplied
+#pragma depth_test lequal
 #pragma depth_write off
 #pragma cull off
 precision highp float;
 precision highp int;
 
-uniform sampler2D _MainTex;
+uniform sampler2D _MainTex;  // light, specular, coverage, view depth
 uniform vec4 _FluidColor;
+uniform mat4 u_Projection;
 
 #include "../Include/FullScreen.glsl"
 
@@ -16,14 +19,12 @@ in vec2 v_UV;
 out vec4 o_Color;
 void main() {
   vec4 s = texture(_MainTex, v_UV);
-  float coverage = smoothstep(0.15, 0.55, s.a);
-  if (coverage <= 0.001) discard;
-  vec3 n = normalize(s.rgb / max(s.a, 1e-3) * 2.0 - 1.0);
-  vec3 l = normalize(vec3(-0.3, 0.8, -0.5));
-  float diffuse = max(dot(n, l), 0.0);
-  float specular = pow(max(dot(reflect(-l, n), vec3(0.0, 0.0, -1.0)), 0.0), 24.0);
-  float rim = pow(1.0 - abs(n.z), 2.0);
-  vec3 colour = _FluidColor.rgb * (0.55 + 0.45 * diffuse) + vec3(0.9) * specular + _FluidColor.rgb * 0.35 * rim;
-  o_Color = vec4(colour, coverage * _FluidColor.a);
+  float coverage = smoothstep(0.15, 0.55, s.z);
+  if (coverage <= 0.002) discard;
+  float z = u_Projection[2][2] * s.w + u_Projection[3][2];
+  float w = u_Projection[2][3] * s.w + u_Projection[3][3];
+  gl_FragDepth = clamp(z / w * 0.5 + 0.5, 0.0, 1.0);
+  float body = coverage * _FluidColor.a;
+  o_Color = vec4(_FluidColor.rgb * s.x * body + vec3(s.y * coverage), body);
 }
 #endif

@@ -1,8 +1,7 @@
 // The fluid renderer's second smoothing pass, down, which also lights the smoothed surface at
 // the fluid's size, so that the full-screen composite only has to look it up. Out: the body's
-// light (times the fluid colour), the specular highlight, the coverage, and the view depth
-// (far where nothing is covered, so that the composite's bilinear lookups never pull an edge
-// in front of the scene).
+// light over LIGHT_RANGE (times the fluid colour in the composite), the specular highlight and
+// the coverage.
 #pragma depth_test off
 #pragma depth_write off
 #pragma cull off
@@ -13,12 +12,13 @@ precision highp int;
 
 #ifdef FRAGMENT
 #include "../Include/FluidBlur.glsl"
+const float LIGHT_RANGE = 1.5;
 in vec2 v_UV;
 out vec4 o_Color;
 void main() {
   vec4 s = FluidBlur(v_UV);
   if (s.a <= 1e-4) {
-    o_Color = vec4(0.0, 0.0, 0.0, 1e4);
+    o_Color = vec4(0.0);
     return;
   }
   vec2 nxy = s.xy / s.a;
@@ -28,6 +28,6 @@ void main() {
   float diffuse = max(dot(n, l), 0.0);
   float specular = pow(max(dot(reflect(-l, n), vec3(0.0, 0.0, -1.0)), 0.0), 24.0);
   float rim = pow(1.0 - abs(n.z), 2.0);
-  o_Color = vec4(0.55 + 0.45 * diffuse + 0.35 * rim, 0.9 * specular, s.a, s.z / s.a);
+  o_Color = vec4((0.55 + 0.45 * diffuse + 0.35 * rim) / LIGHT_RANGE, 0.9 * specular, s.a, 0.0);
 }
 #endif

@@ -2,17 +2,21 @@
 // every pillar, the stream pouring, drawn offscreen at the portrait sizes the game runs at.
 // BM_GameFrame is the whole frame (simulation, scene, fluid, UI, and the wait for the device);
 // BM_GamePasses reports each pass alone, the device drained before and after it, so its
-// figures add up to more than a frame. Every run measures afresh. Run with `taskset -c 0,1`
+// figures add up to a little more than a frame. Every run measures afresh; the counters are
+// medians over the run's frames. Run with `taskset -c 0,1`
 // and LP_NUM_THREADS=2 for the two-core figures; MILLRACE_BENCH_SCREENSHOT=DIR writes the
 // frame of each size there.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -123,35 +127,49 @@ struct Target {
   }
 };
 
+// The middle of the measured values: on a shared machine other work only ever adds time, in
+// bursts, and the median keeps the bursts out of the figure without hiding a steady cost.
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0.0;
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+  return values[values.size() / 2];
+}
+
 void BM_GameFrame(benchmark::State& state) {
   Target target(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   PassTimer::SetEnabled(false);
   target.Frame();
-  double best = 1e30;
+  std::vector<double> frames;
   for (auto _ : state) {
     const double start = NowMs();
     target.Frame();
     const double ms = NowMs() - start;
-    best = std::min(best, ms);
+    frames.push_back(ms);
     state.SetIterationTime(ms * 1e-3);
   }
-  state.counters["best_ms"] = best;
+  state.counters["median_ms"] = Median(frames);
+  state.counters["best_ms"] = *std::min_element(frames.begin(), frames.end());
   if (const char* dir = std::getenv("MILLRACE_BENCH_SCREENSHOT")) target.Save(dir);
 }
 
+// Each pass's median over the frames, in milliseconds a frame: passes that run several times a
+// frame (fixed steps, probes) add up within it.
 void BM_GamePasses(benchmark::State& state) {
   Target target(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   target.Frame();
   PassTimer::Reset();
   PassTimer::SetEnabled(true);
-  int frames = 0;
+  std::map<std::string, std::vector<double>> perFrame;
+  std::map<std::string, double> before;
   for (auto _ : state) {
     target.Frame();
-    ++frames;
+    for (const auto& [name, total] : PassTimer::Totals()) {
+      perFrame[name].push_back(total.ms - before[name]);
+      before[name] = total.ms;
+    }
   }
   PassTimer::SetEnabled(false);
-  // Milliseconds a frame: passes that run several times a frame (fixed steps, probes) add up.
-  for (const auto& [name, total] : PassTimer::Totals()) state.counters[name] = total.ms / frames;
+  for (auto& [name, values] : perFrame) state.counters[name] = Median(values);
 }
 
 }  // namespace

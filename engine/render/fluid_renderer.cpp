@@ -70,10 +70,9 @@ void FluidRenderer::EnsureSurfaces(int w, int h) {
   m_blurMaterial->SetVector("_BlurStep", {1.0f / static_cast<float>(w), 0, 0, 0});
   m_shadeMaterial->SetTexture("_MainTex", Borrow(*m_across));
   m_shadeMaterial->SetVector("_BlurStep", {0, 1.0f / static_cast<float>(h), 0, 0});
-  // A corner looks as far as its tiles reach, plus the smoothing's 3 texels and 1 for the
-  // composite's bilinear lookups.
   m_tilesMaterial->SetTexture("_MainTex", Borrow(*m_surface));
-  m_tilesMaterial->SetVector("_TileShape", {static_cast<float>(TILE), static_cast<float>(TILE / 2 + 4), 0, 0});
+  m_tilesMaterial->SetTexture("_Shaded", Borrow(*m_shaded));
+  m_tilesMaterial->SetVector("_TileShape", {static_cast<float>(TILE), 0, 0, LEAST_COVERAGE_SHOWN});
   m_compositeMaterial->SetTexture("_MainTex", Borrow(*m_shaded));
   m_compositeMaterial->SetTexture("_FluidTiles", Borrow(*m_tiles));
   BuildTileGrid(w, h);

@@ -72,7 +72,7 @@ void FluidRenderer::EnsureSurfaces(int w, int h) {
   m_shadeMaterial->SetVector("_BlurStep", {0, 1.0f / static_cast<float>(h), 0, 0});
   m_tilesMaterial->SetTexture("_MainTex", Borrow(*m_surface));
   m_tilesMaterial->SetTexture("_Shaded", Borrow(*m_shaded));
-  m_tilesMaterial->SetVector("_TileShape", {static_cast<float>(TILE), 0, 0, LEAST_COVERAGE_SHOWN});
+  m_tilesMaterial->SetVector("_TileShape", {static_cast<float>(TILE), 0, 0, 0});
   m_compositeMaterial->SetTexture("_MainTex", Borrow(*m_shaded));
   m_compositeMaterial->SetTexture("_FluidTiles", Borrow(*m_tiles));
   BuildTileGrid(w, h);
@@ -128,6 +128,7 @@ void FluidRenderer::Render(const CameraView& view, RenderTexture* target, int wi
     Graphics::SetRenderTarget(m_across.get());
     DrawFullScreen(*m_blurMaterial, view);
     Graphics::SetRenderTarget(m_shaded.get());
+    m_shadeMaterial->SetColor("_FluidColor", fluidColor);
     DrawFullScreen(*m_shadeMaterial, view);
   }
   {
@@ -138,7 +139,6 @@ void FluidRenderer::Render(const CameraView& view, RenderTexture* target, int wi
   PassTimer::Scope timing("fluid composite");
   Graphics::SetRenderTarget(target);
   Graphics::SetViewport(0, 0, width, height);
-  m_compositeMaterial->SetColor("_FluidColor", fluidColor);
   Graphics::DrawMesh(*m_tileGrid, 0, Matrix4x4::identity(), *m_compositeMaterial, view);
 }
 

@@ -36,8 +36,6 @@ class FluidRenderer {
   int surfaceHeight = 240;
   /// Composite tiles' side, in surface texels (the tile pass's windows are sized for it).
   static constexpr int TILE = 8;
-  /// Smoothed coverage below which the composite shows nothing (its smoothstep's lower edge).
-  static constexpr float LEAST_COVERAGE_SHOWN = 0.15f;
 
   /// Draws the fluid over what `target` holds for this view; the target's depth buffer must
   /// hold the scene's depth.

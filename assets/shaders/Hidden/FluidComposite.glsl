@@ -1,7 +1,7 @@
 // The fluid renderer's composite, drawn as a grid of tiles over the screen: tiles with no
 // water near them fold away in the vertex stage, and the others carry the water's depth at
 // their corners, so the scene's depth test rejects the water behind whatever stands in front
-// of it before any shading. Premultiplied: the body is translucent, the highlights add on top.
+// of it before any shading. The lit surface is already the water's premultiplied colour.
 #pragma blend premultiplied
 #pragma depth_test lequal
 #pragma depth_write off
@@ -9,9 +9,8 @@
 precision highp float;
 precision highp int;
 
-uniform sampler2D _MainTex;        // light over LIGHT_RANGE, specular, coverage
+uniform sampler2D _MainTex;           // the lit surface
 uniform highp sampler2D _FluidTiles;  // per tile corner: water near, view depth
-uniform vec4 _FluidColor;
 uniform mat4 u_Projection;
 
 #ifdef VERTEX
@@ -35,13 +34,7 @@ void main() {
 #endif
 
 #ifdef FRAGMENT
-const float LIGHT_RANGE = 1.5;
 in vec2 v_UV;
 out vec4 o_Color;
-void main() {
-  vec4 s = texture(_MainTex, v_UV);
-  float coverage = smoothstep(0.15, 0.55, s.z);
-  float body = coverage * _FluidColor.a;
-  o_Color = vec4(_FluidColor.rgb * (s.x * LIGHT_RANGE * body) + vec3(s.y * coverage), body);
-}
+void main() { o_Color = texture(_MainTex, v_UV); }
 #endif

@@ -1,7 +1,6 @@
 // The fluid renderer's second smoothing pass, down, which also lights the smoothed surface at
-// the fluid's size, so that the full-screen composite only has to look it up. Out: the body's
-// light over LIGHT_RANGE (times the fluid colour in the composite), the specular highlight and
-// the coverage.
+// the fluid's size, so that the full-screen composite only has to look it up. Out: the water's
+// colour, premultiplied: a translucent body of the fluid colour, its highlights added on top.
 #pragma depth_test off
 #pragma depth_write off
 #pragma cull off
@@ -12,7 +11,7 @@ precision highp int;
 
 #ifdef FRAGMENT
 #include "../Include/FluidBlur.glsl"
-const float LIGHT_RANGE = 1.5;
+uniform vec4 _FluidColor;  // alpha: the body's opacity where the water is thick
 in vec2 v_UV;
 out vec4 o_Color;
 void main() {
@@ -28,6 +27,8 @@ void main() {
   float diffuse = max(dot(n, l), 0.0);
   float specular = pow(max(dot(reflect(-l, n), vec3(0.0, 0.0, -1.0)), 0.0), 24.0);
   float rim = pow(1.0 - abs(n.z), 2.0);
-  o_Color = vec4((0.55 + 0.45 * diffuse + 0.35 * rim) / LIGHT_RANGE, 0.9 * specular, s.a, 0.0);
+  float coverage = smoothstep(0.15, 0.55, s.a);
+  float body = coverage * _FluidColor.a;
+  o_Color = vec4(_FluidColor.rgb * ((0.55 + 0.45 * diffuse + 0.35 * rim) * body) + vec3(0.9 * specular * coverage), body);
 }
 #endif

@@ -1,5 +1,5 @@
 // The fluid renderer's tile grid: for each corner of the composite's tiles, whether the lit
-// surface shows anywhere near it (within half a tile, plus a texel for the composite's bilinear
+// surface shows anything anywhere near it (within half a tile, plus a texel for the composite's bilinear
 // lookups), and the coverage-weighted view depth of the billboards around it (looking a little
 // further, as far as the smoothing spreads the water; the far plane where there are none).
 #pragma depth_test off
@@ -9,8 +9,8 @@ precision highp float;
 precision highp int;
 
 uniform highp sampler2D _MainTex;  // the billboards: normal x, y, view depth, coverage
-uniform sampler2D _Shaded;         // the lit surface: coverage in z
-uniform vec4 _TileShape;           // tile size in surface texels (8), 0, 0, the least coverage shown
+uniform sampler2D _Shaded;         // the lit surface, premultiplied
+uniform vec4 _TileShape;           // tile size in surface texels (8)
 uniform vec4 u_CameraPlanes;
 
 #include "../Include/FullScreen.glsl"
@@ -27,8 +27,8 @@ void main() {
   float shown = 0.0;
   for (int y = -SHOWN_HALF; y < SHOWN_HALF; ++y)
     for (int x = -SHOWN_HALF; x < SHOWN_HALF; ++x)
-      shown = max(shown, texelFetch(_Shaded, clamp(centre + ivec2(x, y), ivec2(0), last), 0).z);
-  if (shown < _TileShape.w) {
+      shown = max(shown, dot(texelFetch(_Shaded, clamp(centre + ivec2(x, y), ivec2(0), last), 0), vec4(1.0)));
+  if (shown <= 0.0) {
     o_Color = vec4(0.0, u_CameraPlanes.y, 0.0, 0.0);
     return;
   }

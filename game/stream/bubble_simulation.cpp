@@ -11,6 +11,7 @@
 #include "engine/gpu/context.h"
 #include "engine/gpu/graphics.h"
 #include "engine/gpu/mesh.h"
+#include "engine/gpu/pass_timer.h"
 #include "engine/gpu/shader.h"
 #include "game/stream/native_bubble_kernel.h"
 
@@ -271,6 +272,7 @@ KernelParameters BubbleSimulation::StepValues(float timeStep) {
 
 void BubbleSimulation::Step(float timeStep) {
   if (!m_mesh || !m_meshPropertiesBuffer || !m_meshPropertiesBuffer->IsValid()) return;
+  Engine::PassTimer::Scope timing("stream step");
   const KernelParameters k = StepValues(timeStep);
   m_bounds = Engine::Bounds(m_position, Engine::Vector3::one() * (m_parameters.renderBoundsRange + 1.0f));
   m_previousColliderCounts = m_colliderCounts;

@@ -4,6 +4,7 @@
 
 #include "engine/base/log.h"
 #include "engine/gpu/graphics.h"
+#include "engine/gpu/pass_timer.h"
 #include "engine/gpu/shader.h"
 #include "engine/gpu/texture.h"
 
@@ -43,6 +44,7 @@ Engine::Quaternion GraphicsRaycastRenderer::FromToRotation(Engine::Vector3 from,
 
 GraphicsRaycastResult GraphicsRaycastRenderer::Raycast(Engine::Vector3 origin, Engine::Vector3 direction,
                                                        float maxDistance, int layerMask, const Engine::DrawList& scene) {
+  Engine::PassTimer::Scope timing("ray test");
   GraphicsRaycastResult result;
   result.point = origin;
   m_outputColor = Engine::Color(0, 0, 0, 1);

@@ -397,6 +397,11 @@ def pillar_layout():
     return spots
 
 
+# The main camera leaves the stream's spheres (layer "Bubbles") to the fluid renderer, which
+# draws the stream as water; ray tests still see the spheres.
+ALL_BUT_BUBBLES = ~(1 << 9)
+
+
 def stage(index, background, balloons):
     pillars = []
     for i, (x, y) in enumerate(pillar_layout()):
@@ -405,7 +410,8 @@ def stage(index, background, balloons):
                                        {"type": "SpriteRenderer", "sprite": "Sprites/Square", "color": "#34495E", "sortingOrder": -2}]})
     objects = [
         {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": CAMERA},
-         "components": [{"type": "Camera", "fieldOfView": 38, "nearClipPlane": 0.3, "farClipPlane": 60, "backgroundColor": background},
+         "components": [{"type": "Camera", "fieldOfView": 38, "nearClipPlane": 0.3, "farClipPlane": 60, "backgroundColor": background,
+                         "cullingMask": ALL_BUT_BUBBLES},
                         {"type": "CameraBrain", "defaultBlendTime": 1}]},
         {"name": "VirtualCamera", "id": "vcam", "transform": {"position": CAMERA},
          "components": [{"type": "VirtualCamera", "m_Priority": 10},

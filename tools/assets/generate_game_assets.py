@@ -258,9 +258,11 @@ write("Resources/Animations/Mill.json", {
         {"name": "New State"}, {"name": "mill_spawn", "clip": "mill_spawn"}, {"name": "mill_merge", "clip": "mill_merge"}]}]})
 write("Resources/Animations/Coin.json", {
     "type": "AnimatorController",
-    "clips": {"Coin_Fly": {"length": 0.7, "curves": [
-        {"path": "", "property": "localPosition.y", "curve": {"keys": [{"time": 0, "value": 0.2}, {"time": 0.7, "value": 1.4}]}},
-        {"path": "", "property": "color.a", "curve": {"keys": [{"time": 0, "value": 1}, {"time": 0.7, "value": 0}]}}]}},
+    # The payout's numerals rise a wheel's height, held opaque long enough to read, then fade.
+    "clips": {"Coin_Fly": {"length": 0.9, "curves": [
+        {"path": "", "property": "localPosition.y", "curve": {"keys": [{"time": 0, "value": 0.3}, {"time": 0.9, "value": 1.3}]}},
+        {"path": "", "property": "color.a", "curve": {"keys": [{"time": 0, "value": 1}, {"time": 0.55, "value": 1},
+                                                               {"time": 0.9, "value": 0}]}}]}},
     "layers": [{"name": "Base Layer", "defaultState": "New State", "states": [
         {"name": "New State"}, {"name": "Coin_Fly", "clip": "Coin_Fly"}]}]})
 write("Resources/Animations/Balloon.json", {
@@ -285,18 +287,19 @@ for level in range(LEVELS):
         tip = [round(math.cos(a) * radius, 4), round(math.sin(a) * radius, 4), 0]
         deg = round(math.degrees(a), 3)
         children.append({"name": f"Blade{k}", "layer": "Collider", "transform": {"position": tip, "rotation": [0, 0, deg]},
-                         "components": [{"type": "BoxCollider", "size": [0.12, 0.32, 0.3]}, {"type": "HitCollider"}]})
+                         "components": [{"type": "BoxCollider", "size": [0.12, 0.32, 1.3]}, {"type": "HitCollider"}]})
         probe_pos = [round(math.cos(a) * (radius + 0.05), 4), round(math.sin(a) * (radius + 0.05), 4), 0]
         children.append({"name": f"Probe{k}", "id": f"probe{k}", "transform": {"position": probe_pos, "rotation": [0, 0, deg - 90]},
                          "components": [{"type": "HitPoint"}]})
         probes.append({"ref": f"probe{k}"})
     children.append({"name": "Outline", "id": "outline", "transform": {"position": [0, 0, 0.3], "scale": [radius * 2.2, radius * 2.2, 1]},
                      "components": [{"type": "SpriteRenderer", "sprite": "Sprites/Ring", "color": [1, 0.95, 0.4, 0.8], "sortingOrder": -1}]})
-    # The payout: its value in numerals, rising and fading.
-    children.append({"name": "CoinFx", "id": "coin", "transform": {"position": [0, 0, -0.4]},
-                     "components": [{"type": "SpriteRenderer", "id": "value", "sprite": "Sprites/Coin-TEN", "color": "#FFFFFF", "sortingOrder": 6},
-                                    {"type": "Animator", "runtimeAnimatorController": "Animations/Coin"},
-                                    {"type": "AnimatorHelper", "m_animStates": [{"animationName": "Coin_Fly"}]}]})
+    # The payout: its value in numerals, rising straight up from a still anchor and fading.
+    children.append({"name": "CoinAnchor", "transform": {"position": [0, 0, -0.4]}, "children": [
+        {"name": "CoinFx", "id": "coin",
+         "components": [{"type": "SpriteRenderer", "id": "value", "sprite": "Sprites/Coin-TEN", "color": "#FFFFFF", "sortingOrder": 6},
+                        {"type": "Animator", "runtimeAnimatorController": "Animations/Coin"},
+                        {"type": "AnimatorHelper", "m_animStates": [{"animationName": "Coin_Fly"}]}]}]})
     write(f"Resources/Prefabs/Wheels/Wheel-L{level}.json", {"type": "Prefab", "root": {
         "name": f"Wheel-L{level}", "id": "wheel", "layer": "Mills",
         "components": [
@@ -427,13 +430,15 @@ def stage(index, background, balloons):
         {"name": "Stream", "id": "stream", "transform": {"position": [0, 0.45, 0]},
          "components": [{"type": "Bubbles", "id": "bubbles", "population": 4096, "m_numSeedPoints": 256, "m_renderBoundsRange": 6,
                          "m_liveExtents": [2.95, 5.1, 1.5],
-                         "m_particleColor": [0.45, 0.75, 1.0, 1.0], "m_topOfLiquidRadius": 0.3, "m_spawnPoint": {"ref": "spawn"},
-                         "m_maxBubbleSpeed": 2.6, "m_maxBubbleDuration": 3.0, "m_gravity": 7, "m_fizziness": 30,
-                         "m_reflectSpread": 0.25, "m_tangentVelocityComponent": 0.7, "m_reflectionSpeedDecrease": 0.85,
+                         "m_particleColor": [0.45, 0.75, 1.0, 1.0], "m_topOfLiquidRadius": 0.25, "m_spawnPoint": {"ref": "spawn"},
+                         "m_maxBubbleSpeed": 2.6, "m_maxBubbleDuration": 5.0, "m_gravity": 7, "m_fizziness": 30,
+                         "m_reflectSpread": 0.15, "m_tangentVelocityComponent": 0.6, "m_reflectionSpeedDecrease": 0.85,
                          "m_reflectionMinimumSpeed": 30, "m_minBubbleSize": 0.045, "m_maxBubbleSize": 0.09},
                         {"type": "UpgradeStream", "m_data": "Configs/StreamHolderData", "m_bubbles": {"ref": "bubbles"},
                          "m_initialFuziness": 30, "m_initialBubbleSpeed": 2.6}],
-         "children": [{"name": "SpawnPoint", "id": "spawn", "transform": {"position": [0, 4.75, 0], "rotation": [0, 0, 180]}}]},
+         # Behind the wheels' faces, so that the wheels stand in front of the water; the blades'
+         # colliders reach back through it.
+         "children": [{"name": "SpawnPoint", "id": "spawn", "transform": {"position": [0, 4.75, 0.35], "rotation": [0, 0, 180]}}]},
         {"name": "Drag", "components": [{"type": "DragMills", "zOffset": 1.2, "m_reverseSound": {"audioClip": "reverse", "volume": 0.7}}]},
     ]
     for i, (x, y) in enumerate(balloons):

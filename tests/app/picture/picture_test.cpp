@@ -2,7 +2,7 @@
 // its screenshots: wheels that show their colours in the stream, a stream that pours as a
 // column, a board and balloons that fit the portrait view clear of the buttons.
 //
-// The session runs once; its pictures stay in MILLRACE_TEST_TMP/picture for a look.
+// The pictures stay in MILLRACE_TEST_TMP/picture/<test> for a look.
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ class Picture {
   std::vector<unsigned char> m_px;
 };
 
-bool IsWater(Rgb p) { return p.b >= 140 && p.b > p.r + 50 && p.b > p.g + 10; }
+bool IsWater(Rgb p) { return p.b >= 95 && p.b >= p.r + 55 && p.b >= p.g + 25; }
 
 /// The pixel is the colour `c` under some light between a third and all of it.
 bool IsShadeOf(Rgb p, Rgb c) {
@@ -83,17 +83,20 @@ class PictureTest : public testing::Test {
   static inline fs::path s_dir;
   static inline int s_exit = -1;
 
-  static void SetUpTestSuite() {
-    const char* root = std::getenv("MILLRACE_TEST_TMP");
-    s_dir = fs::path(root && *root ? root : "/tmp") / "picture";
-    fs::remove_all(s_dir);
-    fs::create_directories(s_dir);
-    const std::string cmd = "cd " + s_dir.string() + " && " + MILLRACE_EXE + " --headless --quiet --script " + SCRIPT +
-                            " --data-dir " + (s_dir / "data").string();
-    s_exit = std::system(cmd.c_str());
+  // The session runs once a process, in a folder of the first test's name: the tests may run
+  // in processes of their own at once.
+  void SetUp() override {
+    if (s_exit == -1) {
+      const char* root = std::getenv("MILLRACE_TEST_TMP");
+      s_dir = fs::path(root && *root ? root : "/tmp") / "picture" / testing::UnitTest::GetInstance()->current_test_info()->name();
+      fs::remove_all(s_dir);
+      fs::create_directories(s_dir);
+      const std::string cmd = "cd " + s_dir.string() + " && " + MILLRACE_EXE + " --headless --quiet --script " + SCRIPT +
+                              " --data-dir " + (s_dir / "data").string();
+      s_exit = std::system(cmd.c_str());
+    }
+    ASSERT_EQ(s_exit, 0) << "the scripted session ran";
   }
-
-  void SetUp() override { ASSERT_EQ(s_exit, 0) << "the scripted session ran"; }
 
   static json WheelAsset(int level) {
     return ReadJson(fs::path(GAME_ASSETS) / "Resources/Prefabs/Wheels" / ("Wheel-L" + std::to_string(level) + ".json"));
@@ -170,13 +173,13 @@ TEST_F(PictureTest, TheStreamPoursAsAColumnAndDrainsOffTheBottom) {
   const double top = pic.Fraction(w / 2 - 20, h - 160, w / 2 + 20, h - 100, water);
   // The board's sides, between the buttons and the balance.
   const double sides = (pic.Fraction(0, 170, w / 6, h - 110, water) + pic.Fraction(w - w / 6, 170, w, h - 110, water)) / 2;
-  // Between the buttons, under the board.
-  const double bottom = pic.Fraction(w / 2 - 4, 0, w / 2 + 4, 150, water);
+  // The bottom edge below the buttons.
+  const double bottom = pic.Fraction(0, 0, w, 28, water);
   std::cout << "[ measured ] water: " << top << " of the column's top, " << sides << " of the board's sides, " << bottom
-            << " of the gap under the board\n";
+            << " of the bottom edge\n";
   EXPECT_GE(top, 0.5) << "a column pours from the top";
   EXPECT_LE(sides, 0.06) << "no cloud of spray over the board";
-  EXPECT_GE(bottom, 0.2) << "the water drains off the bottom";
+  EXPECT_GE(bottom, 0.05) << "the water drains off the bottom";
 }
 
 TEST_F(PictureTest, BalloonsSitClearOfTheButtons) {

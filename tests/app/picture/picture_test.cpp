@@ -228,6 +228,32 @@ TEST_F(PictureTest, TheSettingsButtonShowsItsIcon) {
   EXPECT_TRUE(found) << dump["buttons"].dump();
 }
 
+TEST(WheelColours, EveryLevelStandsApartFromTheWaterAndFromTheOthers) {
+  // The water as the stage tints it, in 0..255.
+  const json stage = ReadJson(fs::path(GAME_ASSETS) / "scenes/Stage1.json");
+  Rgb water{};
+  for (const json& o : stage["objects"])
+    for (const json& c : o.value("components", json::array()))
+      if (c.value("type", "") == "Bubbles") {
+        const json& col = c["m_particleColor"];
+        water = {255 * col[0].get<float>(), 255 * col[1].get<float>(), 255 * col[2].get<float>()};
+      }
+  ASSERT_GT(water.b, 0.0f);
+  auto distance = [](Rgb a, Rgb b) { return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b)); };
+  std::vector<Rgb> levels;
+  for (int level = 0; fs::exists(fs::path(GAME_ASSETS) / "Resources/Prefabs/Wheels" / ("Wheel-L" + std::to_string(level) + ".json")); ++level) {
+    const json asset = ReadJson(fs::path(GAME_ASSETS) / "Resources/Prefabs/Wheels" / ("Wheel-L" + std::to_string(level) + ".json"));
+    for (const json& c : asset["root"]["components"])
+      if (c["type"] == "WheelModel") levels.push_back(Hex(c["color"]));
+  }
+  ASSERT_GE(levels.size(), 2u);
+  for (size_t i = 0; i < levels.size(); ++i) {
+    EXPECT_GE(distance(levels[i], water), 150.0f) << "level " << i << " against the water";
+    EXPECT_FALSE(IsWater(levels[i])) << "level " << i;
+    for (size_t j = i + 1; j < levels.size(); ++j) EXPECT_GE(distance(levels[i], levels[j]), 90.0f) << "levels " << i << " and " << j;
+  }
+}
+
 TEST(CoinPictures, EachPayoutIsANumeralPictureWithInk) {
   double lastWidth = 0;
   for (const char* name : {"TEN", "FIFTY", "HUNDRED"}) {

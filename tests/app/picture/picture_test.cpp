@@ -254,6 +254,32 @@ TEST(WheelColours, EveryLevelStandsApartFromTheWaterAndFromTheOthers) {
   }
 }
 
+TEST_F(PictureTest, APayoutShowsItsNumeralsRising) {
+  // Gold numeral ink on the board, above the balloons and below the balance.
+  struct Ink {
+    int pixels = 0;
+    int top = -1;
+  };
+  std::vector<Ink> frames;
+  for (int i = 0; i < 12; ++i) {
+    Picture pic(s_dir / ("coin" + std::to_string(i) + ".png"));
+    ASSERT_TRUE(pic.loaded()) << i;
+    Ink ink;
+    pic.Fraction(0, 260, pic.width(), pic.height() - 120, [&ink](Rgb p, int, int y) {
+      const bool gold = p.r > 220 && p.g > 180 && p.g < 235 && p.b < 120;
+      if (gold) ++ink.pixels, ink.top = std::max(ink.top, y);
+      return gold;
+    });
+    frames.push_back(ink);
+  }
+  bool rising = false;
+  for (size_t i = 0; i + 1 < frames.size(); ++i) {
+    std::cout << "[ measured ] frame " << i << ": " << frames[i].pixels << " numeral pixels, top " << frames[i].top << "\n";
+    rising = rising || (frames[i].pixels >= 200 && frames[i + 1].pixels >= 200 && frames[i + 1].top > frames[i].top);
+  }
+  EXPECT_TRUE(rising) << "readable numerals that move up from one frame to the next";
+}
+
 TEST(CoinPictures, EachPayoutIsANumeralPictureWithInk) {
   double lastWidth = 0;
   for (const char* name : {"TEN", "FIFTY", "HUNDRED"}) {

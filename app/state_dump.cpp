@@ -4,12 +4,14 @@
 
 #include "economy/BaseBank.h"
 #include "economy/UpgradeManager.h"
+#include "economy/ui/UpgradeButton.h"
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/object/world.h"
 #include "engine/render/camera.h"
-#include "engine/ui/selectable.h"
 #include "app/window_events.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "game/board/Ballon.h"
 #include "game/board/Bubbles.h"
 #include "game/board/GameManager.h"
@@ -76,8 +78,25 @@ nlohmann::json DumpState() {
   d["wedges"] = wedges;
 
   json balloons = json::array();
-  for (Ballon* b : Engine::World::Get().FindObjectsOfType<Ballon>()) balloons.push_back({{"fill", b->m_duration}, {"burst", b->m_finish}});
+  for (Ballon* b : Engine::World::Get().FindObjectsOfType<Ballon>())
+    balloons.push_back({{"fill", b->m_duration}, {"burst", b->m_finish}, {"screen", ScreenPoint(b->transform()->position())}});
   d["balloons"] = balloons;
+
+  // The buttons on screen: their rectangles in screen pixels (x0, y0, x1, y1, y up), where a
+  // person would press them (the centre, as script positions take it), and the upgrade of an
+  // upgrade button.
+  json buttons = json::array();
+  for (Engine::Button* b : Engine::World::Get().FindObjectsOfType<Engine::Button>()) {
+    auto* rect = dynamic_cast<Engine::RectTransform*>(b->transform());
+    if (!rect || !b->isActiveAndEnabled()) continue;
+    Engine::Vector3 c[4];
+    rect->GetWorldCorners(c);
+    json entry = {{"name", b->gameObject()->name()}, {"rect", {c[0].x, c[0].y, c[2].x, c[2].y}}, {"interactable", b->IsInteractable()}};
+    if (auto at = UiCentre(b->gameObject())) entry["centre"] = {at->x, at->y};
+    if (auto* upgrade = b->GetComponentInParent<TQGameplay::UpgradeButton>()) entry["upgrade"] = upgrade->upgradeType();
+    buttons.push_back(entry);
+  }
+  d["buttons"] = buttons;
 
   json screens = json::array();
   if (TQUserInterface::ScreenManager::Exist())
@@ -90,14 +109,6 @@ nlohmann::json DumpState() {
     stream = {{"population", b->TotalNumBubbles()}, {"fizziness", b->m_fizziness}, {"speed", b->m_maxBubbleSpeed}};
   d["stream"] = stream;
 
-  // Where a person would press: the centre of every shown button, by its object's name.
-  json buttons = json::object();
-  for (Engine::Button* b : Engine::World::Get().FindObjectsOfType<Engine::Button>()) {
-    const std::string& name = b->gameObject()->name();
-    if (buttons.contains(name)) continue;
-    if (auto at = UiCentre(b->gameObject())) buttons[name] = json::array({at->x, at->y});
-  }
-  d["buttons"] = buttons;
   return d;
 }
 

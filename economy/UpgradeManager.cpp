@@ -126,6 +126,18 @@ void UpgradeManager::TryDecay(const std::string& upgradeName) {
   }
 }
 
+void UpgradeManager::SetBlocker(const std::string& upgradeName, Blocker blocker) {
+  static_cast<void>(IndexOf(upgradeName));  // throws for an unknown name
+  if (blocker) m_blockers[upgradeName] = std::move(blocker);
+  else m_blockers.erase(upgradeName);
+  NotifyAvailabilityChanged(upgradeName);
+}
+
+std::string UpgradeManager::BlockedReason(const std::string& upgradeName) const {
+  auto it = m_blockers.find(upgradeName);
+  return it == m_blockers.end() ? std::string() : it->second();
+}
+
 void UpgradeManager::ResetAll() {
   for (const auto& [name, index] : m_upgradeIndex) Tarquel::SetInt(LEVEL_KEY, 0, name);
   std::fill(m_upgradeLevel.begin(), m_upgradeLevel.end(), 0);

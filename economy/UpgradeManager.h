@@ -7,6 +7,7 @@
 // means the current level.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,6 +50,12 @@ class UpgradeManager : public TQCore::Utils::MonoSingleton<UpgradeManager> {
   static inline Engine::Event<const std::string&> UpgradeUpgraded;
   /// Fired when Configure finishes.
   static inline Engine::Event<> Configured;
+  /// Fired with an upgrade's name when what its blocker says may have changed.
+  static inline Engine::Event<const std::string&> AvailabilityChanged;
+
+  /// Why an upgrade cannot be bought right now (a short hint such as "Board full"), or ""
+  /// when nothing stands in the way.
+  using Blocker = std::function<std::string()>;
 
   void Init() override { m_isLocalised = false; }
   void OnApplicationPause(bool paused) override;
@@ -88,6 +95,14 @@ class UpgradeManager : public TQCore::Utils::MonoSingleton<UpgradeManager> {
   void LastUpgradePurchasedForVideo(const std::string& type) {
     if (m_lastUpgrade == type) m_lastUpgrade.clear();
   }
+
+  /// Installs (or, with an empty function, removes) the blocker of an upgrade; the buttons
+  /// refuse a blocked purchase and show the hint. Throws std::out_of_range for an unknown name.
+  void SetBlocker(const std::string& upgradeName, Blocker blocker);
+  /// The blocker's hint, "" when the upgrade has none or it lets the purchase through.
+  std::string BlockedReason(const std::string& upgradeName) const;
+  /// Tells the buttons to ask the blocker again.
+  static void NotifyAvailabilityChanged(const std::string& upgradeName) { AvailabilityChanged.Send(upgradeName); }
 
   /// Raises the level by one. Takes no money and tests no cap: callers pay and test first.
   void Upgrade(const std::string& upgradeName, bool videoReward, const std::string& currencyId, float multiplier);
@@ -129,6 +144,7 @@ class UpgradeManager : public TQCore::Utils::MonoSingleton<UpgradeManager> {
   std::vector<std::shared_ptr<UpgradeData>> m_upgradeData;
   int m_nUpgrades = 0;
   std::vector<bool> m_hintsActive;
+  std::map<std::string, Blocker> m_blockers;
   std::string m_offlineEarningsKey;
   bool m_initialised = false;
   float m_minTimeAway = 0.0f;

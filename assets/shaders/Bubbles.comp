@@ -10,6 +10,7 @@
 // tangential velocity, loses _ReflectionSpeedDecrease of the normal speed but leaves with at
 // least _ReflectionMinimumSpeed / 100, gets a random spread of _ReflectSpread times that
 // speed, and is limited to _MaxBubbleSpeed. _TestValue scales the bubbles' collision radius.
+// A live bubble that ends the step outside _LiveBoundsMin.._LiveBoundsMax dies there.
 // A sphere is tested as a rounded box with no extent. Each reflection adds one to the slot's
 // counter, for at most four collisions of one bubble in one step. _ColliderBounds holds per
 // slot a reach sphere (centre, squared radius): a slot is tested only when the bubble, as it
@@ -111,6 +112,8 @@ uniform ivec4 _GridDims;
 uniform vec4 _InitialVelocity;
 uniform vec4 _EmissionPos;
 uniform mat4 _EmissionRot;
+uniform vec4 _LiveBoundsMin;
+uniform vec4 _LiveBoundsMax;
 
 uint Hash(uint v) {
   uint s = v * 747796405u + 2891336453u;
@@ -230,6 +233,10 @@ void main() {
         }
       }
     }
+  }
+  if (state == STATE_ALIVE && (any(lessThan(pos, _LiveBoundsMin.xyz)) || any(greaterThan(pos, _LiveBoundsMax.xyz)))) {
+    state = STATE_WAITING;
+    times.z = 0.0;
   }
   // Counted after the loop, so the collider loop holds no atomics.
   if (counted.x >= 0) atomicAdd(_ColliderCollisionCounts[counted.x], 1u);

@@ -1,17 +1,14 @@
 // The bubble stream's speed targets, as ratios against baselines measured in the same run:
 // the scalar one-thread loop, the memory-bandwidth floor of touching every record once, and
 // the native twin beside the GLSL kernel. Run with `taskset -c 0,1` and LP_NUM_THREADS=2
-// for the two-core figures.
+// for the two-core figures. The game's whole frame is measured in bench/frame.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <map>
 #include <thread>
-#include <tuple>
 
 #include "bench/gpu/scalar_baseline.h"
 #include "engine/base/log.h"
@@ -19,7 +16,6 @@
 #include "engine/gpu/graphics.h"
 #include "engine/gpu/primitives.h"
 #include "engine/gpu/shader.h"
-#include "engine/gpu/texture.h"
 #include "game/stream/bubble_simulation.h"
 #include "game/stream/graphics_raycast.h"
 #include "game/stream/worker_pool.h"
@@ -89,19 +85,17 @@ std::unique_ptr<BubbleSimulation> MakeStream(ComputeMode mode, int population, i
   return sim;
 }
 
+// The fastest step of a warmed stream, the device drained after each, measured now.
 double StepMs(ComputeMode mode, int population, int colliders) {
-  static std::map<std::tuple<ComputeMode, int, int>, double> cache;
-  auto key = std::make_tuple(mode, population, colliders);
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
   auto sim = MakeStream(mode, population, colliders);
-  double ms = BestMs(population * std::max(colliders, 10) > 2'000'000 ? 5 : 25, [&] { sim->Step(STEP); });
-  return cache[key] = ms;
+  return BestMs(population * std::max(colliders, 10) > 2'000'000 ? 5 : 25, [&] {
+    sim->Step(STEP);
+    Graphics::Finish();
+  });
 }
 
 // The scalar loop over a copy of a warmed stream's records.
 double ScalarMs(int population, int colliders) {
-  static std::map<std::pair<int, int>, double> cache;
-  if (auto it = cache.find({population, colliders}); it != cache.end()) return it->second;
   auto sim = MakeStream(ComputeMode::Native, population, colliders);
   std::vector<MeshProperties> records = sim->ReadParticles();
   Stream::KernelParameters k;
@@ -124,13 +118,11 @@ double ScalarMs(int population, int colliders) {
   int32_t seedIndex = 0;
   double ms = BestMs(7, [&] { Bench::ScalarStep(k, slots, records.data(), population, disc.data(), counts.data(), seedIndex); });
   benchmark::DoNotOptimize(records.data());
-  return cache[{population, colliders}] = ms;
+  return ms;
 }
 
 // Read-modify-write over a buffer far larger than the caches, on `threads` threads.
 double BandwidthGBs(int threads) {
-  static std::map<int, double> cache;
-  if (auto it = cache.find(threads); it != cache.end()) return it->second;
   const size_t floats = size_t{64} << 20;  // 256 MB
   std::vector<float> data(floats, 1.0f);
   Stream::WorkerPool pool(threads);
@@ -144,8 +136,7 @@ double BandwidthGBs(int threads) {
   pass();
   double ms = BestMs(5, pass);
   benchmark::DoNotOptimize(data.data());
-  double gbs = static_cast<double>(floats * 4 * 2) / (ms * 1e-3) / 1e9;
-  return cache[threads] = gbs;
+  return static_cast<double>(floats * 4 * 2) / (ms * 1e-3) / 1e9;
 }
 
 // Reading and writing every record once at the measured bandwidth.
@@ -153,13 +144,24 @@ double FloorMs(int population) {
   return static_cast<double>(population) * MeshProperties::Size() * 2.0 / (BandwidthGBs(Stream::WorkerPool::AvailableCpus()) * 1e9) * 1e3;
 }
 
-// Google Benchmark's time column is the mean over the iterations; the counters step_ms and
-// best_ms, and the ratios, use the fastest run (see BestMs).
+// Google Benchmark's time column is the mean over the iterations; step_ms is the fastest of
+// them (see BestMs). Every run measures its figures and its baselines afresh, so repetitions
+// (--benchmark_repetitions) show the spread of the machine.
+double TimedSteps(benchmark::State& state, BubbleSimulation& sim) {
+  double best = 1e30;
+  for (auto _ : state) {
+    const double start = NowMs();
+    sim.Step(STEP);
+    Graphics::Finish();
+    best = std::min(best, NowMs() - start);
+  }
+  return best;
+}
+
 void BM_StreamStepNative(benchmark::State& state) {
   const int population = static_cast<int>(state.range(0)), colliders = static_cast<int>(state.range(1));
   auto sim = MakeStream(ComputeMode::Native, population, colliders);
-  for (auto _ : state) sim->Step(STEP);
-  const double ms = StepMs(ComputeMode::Native, population, colliders);
+  const double ms = TimedSteps(state, *sim);
   state.counters["step_ms"] = ms;
   state.counters["x_floor"] = ms / FloorMs(population);
   if (population == 16384 && colliders <= 100) state.counters["scalar_speedup"] = ScalarMs(population, colliders) / ms;
@@ -168,24 +170,32 @@ void BM_StreamStepNative(benchmark::State& state) {
 void BM_StreamStepGpu(benchmark::State& state) {
   const int population = static_cast<int>(state.range(0)), colliders = static_cast<int>(state.range(1));
   auto sim = MakeStream(ComputeMode::Gpu, population, colliders);
-  for (auto _ : state) sim->Step(STEP);
-  const double ms = StepMs(ComputeMode::Gpu, population, colliders);
+  const double ms = TimedSteps(state, *sim);
   state.counters["step_ms"] = ms;
   state.counters["x_native"] = ms / StepMs(ComputeMode::Native, population, colliders);
 }
 
 void BM_ScalarBaseline(benchmark::State& state) {
   const int population = static_cast<int>(state.range(0)), colliders = static_cast<int>(state.range(1));
-  for (auto _ : state) state.SetIterationTime(ScalarMs(population, colliders) * 1e-3);
-  state.counters["step_ms"] = ScalarMs(population, colliders);
+  double best = 1e30;
+  for (auto _ : state) {
+    const double ms = ScalarMs(population, colliders);
+    best = std::min(best, ms);
+    state.SetIterationTime(ms * 1e-3);
+  }
+  state.counters["step_ms"] = best;
 }
 
 void BM_MemoryBandwidth(benchmark::State& state) {
   const int threads = state.range(0) == 0 ? Stream::WorkerPool::AvailableCpus() : static_cast<int>(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(BandwidthGBs(threads));
-  state.counters["GB_per_s"] = BandwidthGBs(threads);
+  double gbs = 0.0;
+  for (auto _ : state) {
+    gbs = BandwidthGBs(threads);
+    benchmark::DoNotOptimize(gbs);
+  }
+  state.counters["GB_per_s"] = gbs;
   state.counters["threads"] = threads;
-  state.counters["floor_ms_16384"] = static_cast<double>(16384) * MeshProperties::Size() * 2.0 / (BandwidthGBs(threads) * 1e9) * 1e3;
+  state.counters["floor_ms_16384"] = static_cast<double>(16384) * MeshProperties::Size() * 2.0 / (gbs * 1e9) * 1e3;
 }
 
 // A board of a few boxes with the stream pouring onto them.
@@ -231,42 +241,6 @@ void BM_RayTest(benchmark::State& state) {
   state.counters["hit_share"] = benchmark::Counter(hits, benchmark::Counter::kAvgIterations);
 }
 
-void BM_Frame540x960(benchmark::State& state) {
-  const ComputeMode mode = state.range(1) == 0 ? ComputeMode::Native : ComputeMode::Gpu;
-  Scene scene(mode, static_cast<int>(state.range(0)));
-  RenderTextureDescriptor d;
-  d.width = 540;
-  d.height = 960;
-  d.depthBits = 24;
-  d.name = "frame";
-  RenderTexture target(d);
-  Texture2D pixel(1, 1);
-  const CameraView view =
-      CameraView::Perspective({0, 0.4f, -4.2f}, Quaternion::AngleAxis(5, Vector3::right()), 50.0f, 540.0f / 960.0f, 0.3f, 50.0f);
-  auto frame = [&] {
-    scene.sim->Step(STEP);
-    scene.sim->PublishGlobals({0.45f, 0.7f, 1.0f, 1.0f}, nullptr, 1.7f);
-    Graphics::SetRenderTarget(&target);
-    Graphics::Clear(true, true, {0.75f, 0.85f, 0.95f, 1});
-    Graphics::Render(scene.list, view, -1);
-    pixel.ReadPixels(0, 0, 1, 1, 0, 0);  // waits for the frame
-  };
-  double best = 1e30;
-  for (auto _ : state) {
-    const double start = NowMs();
-    frame();
-    best = std::min(best, NowMs() - start);
-  }
-  state.counters["best_ms"] = best;
-  if (const char* shot = std::getenv("MILLRACE_BENCH_SCREENSHOT")) {
-    Texture2D picture(540, 960);
-    Graphics::SetRenderTarget(&target);
-    picture.ReadPixels(0, 0, 540, 960, 0, 0);
-    picture.SavePNG(shot);
-  }
-  Graphics::SetRenderTarget(nullptr);
-}
-
 }  // namespace
 
 BENCHMARK(BM_MemoryBandwidth)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -281,7 +255,6 @@ BENCHMARK(BM_StreamStepGpu)
     ->MinTime(0.3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RayTest)->Arg(4096)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Frame540x960)->Args({4096, 0})->Args({4096, 1})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -5,6 +5,7 @@
 #include "core/Tarquel.h"
 #include "economy/BaseBank.h"
 #include "economy/MoneyMath.h"
+#include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/object/game_object.h"
@@ -109,7 +110,18 @@ void CoinWidget::WriteLabel() {
   Engine::Component* label = m_label.get();
   if (!label || !m_textProperty) return;
   Engine::ReadContext ctx;
-  m_textProperty->read(m_labelType->self(label), Engine::Json(m_currencyPrefix + std::to_string(m_followValue) + m_currencySuffix), ctx);
+  m_textProperty->read(m_labelType->self(label), Engine::Json(m_currencyPrefix + AmountText() + m_currencySuffix), ctx);
+}
+
+std::string CoinWidget::AmountText() const {
+  if (m_numberFormat.empty()) return std::to_string(m_followValue);
+  try {
+    return Engine::Format::Number(m_followValue, m_numberFormat);
+  } catch (const std::invalid_argument& e) {
+    if (!m_reportedFormat) Engine::Log::Error("CoinWidget '", name(), "': m_numberFormat '", m_numberFormat, "': ", e.what());
+    m_reportedFormat = true;
+    return std::to_string(m_followValue);
+  }
 }
 
 void CoinWidget::Reflect(Engine::TypeBuilder<CoinWidget>& t) {
@@ -117,6 +129,7 @@ void CoinWidget::Reflect(Engine::TypeBuilder<CoinWidget>& t) {
       .Field("m_currentMoney", &CoinWidget::m_currentMoney)
       .Field("m_currencySuffix", &CoinWidget::m_currencySuffix)
       .Field("m_currencyPrefix", &CoinWidget::m_currencyPrefix)
+      .Field("m_numberFormat", &CoinWidget::m_numberFormat)
       .Field("m_valueInterpSpeed", &CoinWidget::m_valueInterpSpeed)
       .Field("m_valueDelay", &CoinWidget::m_valueDelay)
       .Field("m_hapticsEnabled", &CoinWidget::m_hapticsEnabled)

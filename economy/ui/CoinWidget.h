@@ -46,12 +46,17 @@ class CoinWidget : public Engine::Behaviour {
   using HapticType = TQHaptics::Haptics::HapticType;
 
   void WriteLabel();
+  /// The balance shown, in m_numberFormat (plain digits when that is empty or malformed).
+  std::string AmountText() const;
   void HapticTick();
 
   std::string m_currencyID;
   Engine::Ref<Engine::GameObject> m_currentMoney;
   std::string m_currencySuffix;
   std::string m_currencyPrefix;
+  /// How the balance is written between prefix and suffix (an Engine::Format number
+  /// pattern such as "#,##0"); empty writes plain digits.
+  std::string m_numberFormat;
   int32_t m_valueInterpSpeed = 4;
   float m_valueDelay = 0.03f;
   bool m_hapticsEnabled = false;
@@ -65,6 +70,7 @@ class CoinWidget : public Engine::Behaviour {
   const Engine::FieldInfo* m_textProperty = nullptr;
   const Engine::TypeInfo* m_labelType = nullptr;
   float m_delayTimer = 0.0f;
+  mutable bool m_reportedFormat = false;
 };
 
 }  // namespace TQGameplay

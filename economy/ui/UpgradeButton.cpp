@@ -22,6 +22,8 @@ namespace TQGameplay {
 void UpgradeButton::Awake() {
   BaseBank::MoneyValueChanged += BaseBank::BankTransactionDelegate::Bind<&UpgradeButton::Bank_MoneyValueChanged>(this);
   GameplayEvents::GameStarted += GameplayEvents::BasicDelegate::Bind<&UpgradeButton::HandleGameStarted>(this);
+  UpgradeManager::AvailabilityChanged += UpgradeManager::StringDelegate::Bind<&UpgradeButton::HandleAvailabilityChanged>(this);
+  if (m_maxLevelText) m_maxLevelLabel = m_maxLevelText->text();
   m_animatorHelper = Engine::Ref<AnimatorHelper>(GetComponentInChildren<AnimatorHelper>(true));
   m_button = Engine::Ref<Engine::Button>(GetComponentInChildren<Engine::Button>(true));
   if (UpgradeManager* r = UpgradeManager::Instance()) m_isLocalised = r->IsLocalised();
@@ -46,6 +48,20 @@ void UpgradeButton::OnEnable() {
 void UpgradeButton::OnDestroy() {
   BaseBank::MoneyValueChanged -= BaseBank::BankTransactionDelegate::Bind<&UpgradeButton::Bank_MoneyValueChanged>(this);
   GameplayEvents::GameStarted -= GameplayEvents::BasicDelegate::Bind<&UpgradeButton::HandleGameStarted>(this);
+  UpgradeManager::AvailabilityChanged -= UpgradeManager::StringDelegate::Bind<&UpgradeButton::HandleAvailabilityChanged>(this);
+}
+
+void UpgradeButton::HandleAvailabilityChanged(const std::string& upgradeName) {
+  if (m_started && upgradeName == m_upgradeType) UpdateUI();
+}
+
+std::string UpgradeButton::BlockedReason() const {
+  UpgradeManager* r = Registry();
+  return r ? r->BlockedReason(m_upgradeType) : std::string();
+}
+
+bool UpgradeButton::Purchasable() const {
+  return !IsAtLevelCap() && BlockedReason().empty() && CanAfford(m_upgradeCost, m_currencyID);
 }
 
 void UpgradeButton::Bank_MoneyValueChanged(int64_t, const std::string&, int64_t) { UpdateUI(); }
@@ -96,9 +112,10 @@ void UpgradeButton::UpdateUI() {
   if (m_levelText) m_levelText->SetText(LevelText(level));
 
   const bool atCap = r->IsAtLevelCap(m_upgradeType);
+  const std::string blocked = atCap ? std::string() : r->BlockedReason(m_upgradeType);
   if (m_FTUEUpgradeArrow) {
     bool hint = false;
-    if (!atCap && CanAfford(m_upgradeCost, "")) {
+    if (!atCap && blocked.empty() && CanAfford(m_upgradeCost, "")) {
       const int attempts = Tarquel::GetInt(AFFORD_COST_KEY, 0, m_upgradeType);
       const int threshold = r->GetAttemptsWhilstAvailableBeforeUpgradeHint(m_upgradeType);
       const bool purchased = Tarquel::GetBool(PURCHASED_KEY, false, m_upgradeType);
@@ -109,6 +126,8 @@ void UpgradeButton::UpdateUI() {
 
   if (atCap) {
     SetMaxLevelVisual();
+  } else if (!blocked.empty()) {
+    SetUnavailableVisual(blocked);
   } else if (m_costType == CostType::MONEY) {
     const bool affordable = CanAfford(m_upgradeCost, m_currencyID);
     if (m_button) m_button->SetInteractable(affordable);
@@ -135,8 +154,8 @@ void UpgradeButton::OnPressed() {
 void UpgradeButton::CoinPurchase() {
   UpgradeManager* r = Registry();
   BaseBank* bank = BaseBank::Instance();
-  // The cap is tested first, so nothing is paid at the cap.
-  if (!r || !bank || r->IsAtLevelCap(m_upgradeType) || !bank->Purchase(m_upgradeCost, m_currencyDescription, m_currencyID)) {
+  // The cap and the blocker are tested first, so nothing is paid for what cannot be had.
+  if (!r || !bank || r->IsAtLevelCap(m_upgradeType) || !r->BlockedReason(m_upgradeType).empty() || !bank->Purchase(m_upgradeCost, m_currencyDescription, m_currencyID)) {
     if (m_button) m_button->SetInteractable(false);
     return;
   }
@@ -162,6 +181,7 @@ void UpgradeButton::CoinPurchase() {
 
   UpdateUI();
   if (r->IsAtLevelCap(m_upgradeType)) SetMaxLevelVisual();
+  else if (const std::string blocked = r->BlockedReason(m_upgradeType); !blocked.empty()) SetUnavailableVisual(blocked);
   else SetToDefaultState();
 }
 
@@ -170,6 +190,13 @@ void UpgradeButton::SetToDefaultState() {
 }
 
 void UpgradeButton::SetMaxLevelVisual() {
+  if (m_maxLevelText) m_maxLevelText->SetText(m_maxLevelLabel);
+  if (m_button) m_button->SetInteractable(false);
+  Play(ANIM_UPGRADEBUTTON_MAXED);
+}
+
+void UpgradeButton::SetUnavailableVisual(const std::string& hint) {
+  if (m_maxLevelText) m_maxLevelText->SetText(hint);
   if (m_button) m_button->SetInteractable(false);
   Play(ANIM_UPGRADEBUTTON_MAXED);
 }
@@ -197,7 +224,7 @@ Engine::Routine UpgradeButton::WaveRoutine(float firstDelay, float waveDelay) {
   co_await Engine::WaitForSeconds(firstDelay);
   for (;;) {
     co_await Engine::WaitForSeconds(waveDelay);
-    if (CanAfford(m_upgradeCost, "")) {
+    if (Purchasable()) {
       Engine::Ref<UpgradeButton> self(this);
       Play(ANIM_UPGRADEBUTTON_SHAKE, [self] {
         if (self) self->Play(ANIM_UPGRADEBUTTON_DEFAULT);
@@ -212,6 +239,7 @@ void UpgradeButton::Reflect(Engine::TypeBuilder<UpgradeButton>& t) {
       .Field("m_nameText", &UpgradeButton::m_nameText)
       .Field("m_levelText", &UpgradeButton::m_levelText)
       .Field("m_valueText", &UpgradeButton::m_valueText)
+      .Field("m_maxLevelText", &UpgradeButton::m_maxLevelText)
       .Field("m_upgradeType", &UpgradeButton::m_upgradeType)
       .Field("m_FTUEUpgradeArrow", &UpgradeButton::m_FTUEUpgradeArrow)
       .Field("m_uiBlocker", &UpgradeButton::m_uiBlocker)

@@ -2,7 +2,9 @@
 // The button that buys one upgrade: it shows the upgrade's name, cost, value and level,
 // enables itself while the balance covers the cost, buys when pressed, shows a hint arrow
 // when the player should buy, shakes in a wave with its siblings, and turns to its maxed
-// look at the level cap. Its looks are named states of the AnimatorHelper on its object.
+// look at the level cap. While the registry's blocker for its upgrade gives a hint ("Board
+// full"), it looks as at the cap with the hint in place of the cap's label and refuses to
+// buy; it comes back when the registry announces a change. Its looks are named states of the AnimatorHelper on its object.
 //
 // Saved per upgrade (sub-key: the upgrade name): "upgrade_afford_cost" (starts while the
 // recorded cost was affordable since the last purchase), "upgrade_purchased" (bought at
@@ -58,6 +60,8 @@ class UpgradeButton : public Engine::Behaviour {
   bool IsAtLevelCap() const;
   void EnableUpgradeHint(bool enable);
   void SetMaxLevelVisual();
+  /// The maxed look with `hint` in the cap label's place, not interactable.
+  void SetUnavailableVisual(const std::string& hint);
   void SetToDefaultState();
   /// A uniform draw of 0..99 below the upgrade's free-upgrade chance.
   bool RandomVideoRewardChance() const;
@@ -81,6 +85,11 @@ class UpgradeButton : public Engine::Behaviour {
   void CoinPurchase();
   void Bank_MoneyValueChanged(int64_t totalAmount, const std::string& currencyID, int64_t diffAmount);
   void HandleGameStarted() {}
+  void HandleAvailabilityChanged(const std::string& upgradeName);
+  /// The blocker's hint for this button's upgrade ("" when it can be bought).
+  std::string BlockedReason() const;
+  /// Neither at the cap nor blocked, and affordable.
+  bool Purchasable() const;
   /// The registry when it knows this button's upgrade; otherwise null (logged once).
   UpgradeManager* Registry() const;
   /// The balance of a currency covers `cost`; false without a bank.
@@ -94,6 +103,9 @@ class UpgradeButton : public Engine::Behaviour {
   Engine::Ref<Engine::Text> m_nameText;
   Engine::Ref<Engine::Text> m_levelText;
   Engine::Ref<Engine::Text> m_valueText;
+  /// The label shown at the cap; a blocker's hint takes its place while it holds.
+  Engine::Ref<Engine::Text> m_maxLevelText;
+  std::string m_maxLevelLabel;
   std::string m_upgradeType;
   Engine::Ref<Engine::GameObject> m_FTUEUpgradeArrow;
   Engine::Ref<Engine::GameObject> m_uiBlocker;

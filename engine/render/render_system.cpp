@@ -3,6 +3,7 @@
 #include "engine/base/log.h"
 #include "engine/gpu/context.h"
 #include "engine/gpu/graphics.h"
+#include "engine/gpu/pass_timer.h"
 #include "engine/render/camera.h"
 #include "engine/render/fluid_renderer.h"
 #include "engine/render/picture_writer.h"
@@ -33,10 +34,19 @@ void RenderSystem::DrawCameras(RenderTexture* target, int width, int height) {
     Graphics::Clear(true, true, cam->backgroundColor);
     CameraView view = CameraView::Perspective(cam->transform()->position(), cam->transform()->rotation(), cam->fieldOfView,
                                               cam->aspect(), cam->nearClipPlane, cam->farClipPlane);
-    Graphics::Render(list, view, cam->cullingMask.value, cam->replacementShader());
+    {
+      PassTimer::Scope timing("scene");
+      Graphics::Render(list, view, cam->cullingMask.value, cam->replacementShader());
+    }
     if (cam == Camera::main()) FluidRenderer::Get().Render(view, target, width, height);
   }
   Graphics::SetViewport(0, 0, width, height);
+}
+
+void RenderSystem::DrawFrame(RenderTexture* target, int width, int height) {
+  DrawCameras(target, width, height);
+  PassTimer::Scope timing("ui");
+  UiSystem::Get().Draw(target);
 }
 
 void Camera::Render() {
@@ -60,7 +70,7 @@ void RenderSystem::Render() {
   if (!ctx || ctx->Kind() != GpuContextKind::Window) return;
   Vector2Int size = ctx->DrawableSize();
   if (size.x <= 0 || size.y <= 0) return;
-  DrawCameras(nullptr, size.x, size.y);
+  DrawFrame(nullptr, size.x, size.y);
 }
 
 std::unique_ptr<Texture2D> RenderSystem::Capture(int width, int height) {
@@ -70,8 +80,7 @@ std::unique_ptr<Texture2D> RenderSystem::Capture(int width, int height) {
   d.height = height;
   d.name = "Capture";
   RenderTexture rt(d);
-  DrawCameras(&rt, width, height);
-  UiSystem::Get().Draw(&rt);
+  DrawFrame(&rt, width, height);
   auto image = std::make_unique<Texture2D>(width, height, FilterMode::Point);
   Graphics::SetRenderTarget(&rt);
   image->ReadPixels(0, 0, width, height, 0, 0);

@@ -1,6 +1,7 @@
 #pragma once
-// Draws the cameras, in depth order, then the UI: into the window each frame when there is
-// one; headless, only when a picture is asked for.
+// Draws a frame: the cameras, in depth order (the main camera's fluid over its scene), then the
+// UI over everything. Into the window each frame when there is one; headless, only when a
+// picture is asked for. Both go through DrawFrame, so a picture is what the window shows.
 
 #include <filesystem>
 #include <memory>
@@ -13,9 +14,11 @@ namespace Engine {
 class RenderSystem : public EngineSystem {
  public:
   static RenderSystem& Get();
-  /// Adds the pass to the frame loop (before the UI pass); safe to call again.
+  /// Adds the pass to the frame loop; safe to call again.
   static void Install();
   void Render() override;
+  /// The whole frame at `width` x `height` into `target` (null: the window).
+  void DrawFrame(RenderTexture* target, int width, int height);
   /// The cameras and the UI drawn at `width` x `height` into an image (needs a GPU context).
   std::unique_ptr<Texture2D> Capture(int width, int height);
   /// Capture written as PNG; false (and a log line) when it could not be made.

@@ -145,12 +145,6 @@ void UiSystem::AfterUpdate() {
   EventSystem::current()->Process();
 }
 
-void UiSystem::Render() {
-  GpuContext* ctx = GpuContext::Current();
-  if (!ctx || ctx->Kind() != GpuContextKind::Window) return;
-  Draw(Graphics::GetRenderTarget());
-}
-
 void UiSystem::Draw(RenderTexture* target) {
   if (!GpuContext::Current()) return;
   UiLayout::UpdateAll();

@@ -1,11 +1,12 @@
 #pragma once
 // The UI pass of the frame loop. After the scene's updates it lays the canvases out and
-// hands the frame's pointer input to the event system; after the scene has been drawn it
-// lays them out again (updates may have moved things) and draws every canvas in one batched
-// pass: one draw call per run of graphics that sample the same image, in drawing order.
+// hands the frame's pointer input to the event system. Draw lays them out again (updates may
+// have moved things) and draws every canvas in one batched pass: one draw call per run of
+// graphics that sample the same image, in drawing order.
 //
-// With a window the pass draws into it each frame. Headless, nothing is drawn by itself:
-// Capture and SavePNG draw the UI into an image on request (screenshots, tests).
+// The render system calls Draw last in every frame it draws (window or picture), so the UI
+// is always over the scene and its fluid. Capture and SavePNG draw the UI alone into an image
+// (tests).
 
 #include <cstdint>
 #include <filesystem>
@@ -32,7 +33,6 @@ class UiSystem : public EngineSystem {
   static void Install();
 
   void AfterUpdate() override;
-  void Render() override;
 
   /// Draws every canvas over what `target` holds (null: the window).
   void Draw(RenderTexture* target);

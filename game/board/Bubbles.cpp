@@ -86,6 +86,7 @@ void Bubbles::FixedUpdate() {
   m_spawnRate = m_fizziness * 0.001f;
   Stream::BubbleParameters& p = m_sim->parameters();
   p.renderBoundsRange = m_renderBoundsRange;
+  p.liveExtents = m_liveExtents;
   p.topOfLiquidRadius = m_topOfLiquidRadius;
   p.minBubbleSize = m_minBubbleSize;
   p.maxBubbleSize = m_maxBubbleSize;
@@ -129,6 +130,7 @@ void Bubbles::ClearMesh() {
 void Bubbles::Reflect(Engine::TypeBuilder<Bubbles>& t) {
   t.Field("m_renderParticles", &Bubbles::m_renderParticles).Field("population", &Bubbles::population);
   t.Field("m_numSeedPoints", &Bubbles::m_numSeedPoints).Field("m_renderBoundsRange", &Bubbles::m_renderBoundsRange);
+  t.Field("m_liveExtents", &Bubbles::m_liveExtents);
   t.Field("m_radiusScale", &Bubbles::m_radiusScale).Field("m_particleColor", &Bubbles::m_particleColor);
   t.Field("m_particleMaterial", &Bubbles::m_particleMaterial).Field("m_obiParticleMaterial", &Bubbles::m_obiParticleMaterial);
   t.Field("m_particleShader", &Bubbles::m_particleShader).Field("m_obiParticleShader", &Bubbles::m_obiParticleShader);

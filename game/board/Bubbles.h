@@ -26,6 +26,8 @@ class Bubbles : public Engine::Behaviour, public Engine::FluidParticleSystem {
   int population = 4096;
   int m_numSeedPoints = 256;
   float m_renderBoundsRange = 10.0f;
+  /// Half the size of the box around the stream that bubbles live in (see BubbleParameters).
+  Engine::Vector3 m_liveExtents{1e4f, 1e4f, 1e4f};
   float m_radiusScale = 1.7f;
   Engine::Color m_particleColor{0.35f, 0.65f, 1.0f, 1.0f};
   /// Materials of the direct draw and of the fluid billboard draw (material assets by path).

@@ -2,6 +2,7 @@
 
 #include "core/ConfigParams.h"
 #include "core/Layers.h"
+#include "core/Tarquel.h"
 #include "engine/input/input.h"
 #include "engine/physics_components/physics_components.h"
 #include "engine/tween/tween.h"
@@ -99,7 +100,10 @@ void DragMills::ReverseMill() {
   if (!cam) return;
   auto hit = Engine::Physics::Raycast(cam->ScreenPointToRay(Input::mousePosition()), 1000.0f, Layers::MILLS_MASK);
   if (!hit) return;
-  if (auto* mill = hit->collider->gameObject()->GetComponent<Mills>()) mill->ChangeDir();
+  auto* mill = hit->collider->gameObject()->GetComponent<Mills>();
+  if (!mill) return;
+  mill->ChangeDir();
+  if (m_reverseSound.audioClip) Tarquel::PlayOneShotSFX(m_reverseSound, 1.0f);
 }
 
 void DragMills::ZTransform() {

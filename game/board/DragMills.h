@@ -3,6 +3,7 @@
 // drop onto a free pillar or an equal wheel (merge), or glide back; the secondary button
 // reverses a wheel.
 
+#include "audio/base/AudioClipReference.h"
 #include "engine/base/math.h"
 #include "engine/object/behaviour.h"
 #include "engine/object/type_registry.h"
@@ -19,6 +20,8 @@ class DragMills : public Engine::Behaviour {
   Engine::Ref<Engine::Camera> m_camera;
   bool m_canDrag = false;
   Engine::Ref<MillsObjects> m_millsObjects;
+  /// Played when a wheel is reversed.
+  TQAudio::AudioClipReference m_reverseSound;
 
   static constexpr float MOVE_BACK_SECONDS = 0.2f;
 
@@ -31,7 +34,9 @@ class DragMills : public Engine::Behaviour {
   /// Glides the dragged object to its depth minus zOffset in 0.2 s.
   void ZTransform();
 
-  static void Reflect(Engine::TypeBuilder<DragMills>& t) { t.Field("zOffset", &DragMills::zOffset); }
+  static void Reflect(Engine::TypeBuilder<DragMills>& t) {
+    t.Field("zOffset", &DragMills::zOffset).Field("m_reverseSound", &DragMills::m_reverseSound);
+  }
 
  private:
   Engine::Camera* Cam();

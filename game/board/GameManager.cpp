@@ -34,7 +34,10 @@ void GameManager::RemoveHit(HitInterface* target) {
 }
 
 GridManager* GameManager::GetGridManager() const { return static_cast<GridManager*>(m_gridManager.get()); }
-void GameManager::RegisterGridManager(GridManager* grid) { m_gridManager = Engine::Ref<Engine::Behaviour>(grid); }
+void GameManager::RegisterGridManager(GridManager* grid) {
+  m_gridManager = Engine::Ref<Engine::Behaviour>(grid);
+  HandleBoardChanged();
+}
 
 // ---- session flow ----
 
@@ -48,14 +51,38 @@ void GameManager::Init() {
     if (m_flow) upgrades->Register("flow", m_flow, 0);
     if (m_wheel) upgrades->Register("wheel", m_wheel, 0);
     upgrades->Configure();
+    if (m_wheel) InstallWheelBlocker();
   }
+  Pillar::FillChanged += Engine::Delegate<void()>::Bind<&GameManager::HandleBoardChanged>(this);
 }
+
+void GameManager::OnDestroy() {
+  Pillar::FillChanged -= Engine::Delegate<void()>::Bind<&GameManager::HandleBoardChanged>(this);
+  if (m_blocksWheel && TQGameplay::UpgradeManager::Exist()) TQGameplay::UpgradeManager::Instance()->SetBlocker("wheel", {});
+}
+
+void GameManager::InstallWheelBlocker() {
+  TQGameplay::UpgradeManager::Instance()->SetBlocker("wheel", [this] { return WheelBlocker(); });
+  m_blocksWheel = true;
+}
+
+std::string GameManager::WheelBlocker() const {
+  // Without a board nothing is known to be in the way.
+  const GridManager* grid = GetGridManager();
+  return grid && !grid->HasFreePillar() ? BOARD_FULL_HINT : "";
+}
+
+void GameManager::HandleBoardChanged() { TQGameplay::UpgradeManager::NotifyAvailabilityChanged("wheel"); }
 
 void GameManager::Start() {
   if (LevelManager::Exist()) LevelManager::Instance()->LoadCurrentStage([] {
     if (GameManager::Exist()) GameManager::Instance()->OnStageLoaded();
   });
   if (auto* core = Ostrum::Core()) core->TryShowIDFAUsingTimeBomb();
+  // One quiet loop on the music channel for the whole session; the music switch mutes it.
+  if (auto* audio = Ostrum::Audio())
+    if (const auto* sounds = audio->AudioSoundList(); sounds && sounds->MusicMain.audioClip)
+      Tarquel::PlayMusic(sounds->MusicMain, 0, false, true);
 }
 
 void GameManager::StartGame() {

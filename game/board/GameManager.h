@@ -4,6 +4,7 @@
 // probe rotation of the water-mill board (one target's turn per frame) and the board reference.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/MonoSingleton.h"
@@ -26,7 +27,14 @@ class GameManager : public TQCore::Utils::MonoSingleton<GameManager> {
   std::shared_ptr<TQGameplay::UpgradeData> m_flow;
   std::shared_ptr<TQGameplay::UpgradeData> m_wheel;
 
+  /// The wheel purchase's hint while no pillar is free.
+  static constexpr const char* BOARD_FULL_HINT = "Board full";
+
   void Init() override;
+  /// Blocks the registered "wheel" upgrade with BOARD_FULL_HINT while the board has no free
+  /// pillar, so that no wheel is paid for that cannot be placed (Init does it when m_wheel is set).
+  void InstallWheelBlocker();
+  void OnDestroy() override;
   void Start() override;
   void Update() override;
 
@@ -57,4 +65,8 @@ class GameManager : public TQCore::Utils::MonoSingleton<GameManager> {
   Engine::Ref<Engine::Behaviour> m_gridManager;
   // The cleaning kit's rig is not part of this game; it registers itself where it is used.
   DirtyObjectRig* m_dirtyObjectRig = nullptr;
+  /// Blocks the "wheel" purchase while the board has no free pillar.
+  std::string WheelBlocker() const;
+  bool m_blocksWheel = false;
+  void HandleBoardChanged();
 };

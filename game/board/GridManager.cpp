@@ -7,9 +7,17 @@ void GridManager::Awake() {
   if (auto* gm = GameManager::Instance()) gm->RegisterGridManager(this);
 }
 
+void GridManager::OnDestroy() { Pillar::FillChanged.Send(); }
+
 Pillar* GridManager::GetPillar(int index) const {
   if (index < 0 || static_cast<size_t>(index) >= m_allPillars.size()) return nullptr;
   return m_allPillars[static_cast<size_t>(index)].get();
+}
+
+bool GridManager::HasFreePillar() const {
+  for (const auto& p : m_allPillars)
+    if (p && !p->Fill()) return true;
+  return false;
 }
 
 Pillar* GridManager::GetGrid() {

@@ -13,9 +13,12 @@ class GridManager : public Engine::Behaviour {
   int gridNo = 0;
 
   void Awake() override;
+  void OnDestroy() override;
   Pillar* GetPillar(int index) const;
   /// The configured pillar for the first wheels (occupied or not), then the lowest free one.
   Pillar* GetGrid();
+  /// Some pillar is free for a new wheel.
+  bool HasFreePillar() const;
 
   static void Reflect(Engine::TypeBuilder<GridManager>& t) {
     t.Field("m_allPillars", &GridManager::m_allPillars).Field("gridNo", &GridManager::gridNo);

@@ -41,8 +41,13 @@ void Mills::PlayAnimation(bool merge) {
 
 void Mills::Update() {
   CalculateMoney();
-  // The coin does not turn with the wheel.
-  if (m_coinFx) m_coinFx->transform()->SetRotation(Engine::Quaternion::identity());
+  // The coin does not turn with the wheel. When it hangs from an anchor of its own below the
+  // wheel, the anchor holds still too, so that the coin's rise is straight up the screen.
+  if (m_coinFx) {
+    Engine::Transform* coin = m_coinFx->transform();
+    coin->SetRotation(Engine::Quaternion::identity());
+    if (Engine::Transform* anchor = coin->parent(); anchor && anchor != transform()) anchor->SetRotation(Engine::Quaternion::identity());
+  }
 }
 
 void Mills::CalculateMoney() {

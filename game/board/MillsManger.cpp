@@ -1,6 +1,7 @@
 #include "game/board/MillsManger.h"
 
 #include "core/ConfigParams.h"
+#include "core/Tarquel.h"
 #include "economy/UpgradeManager.h"
 #include "engine/object/world.h"
 #include "game/board/GameManager.h"
@@ -88,6 +89,7 @@ bool MillsManger::DropOnMills(MillsObjects* dragged, MillsObjects* target) {
   int next = level + 1 < static_cast<int>(m_mills->mills.size()) ? level + 1 : level;
   const auto& data = m_mills->mills[static_cast<size_t>(next)];
   SpawnMills(targetPillar, data->mills, data, next, true);
+  if (m_mergeSound.audioClip) Tarquel::PlayOneShotSFX(m_mergeSound, 1.0f);
   Engine::Destroy(dragged->gameObject());
   Engine::Destroy(target->gameObject());
   return true;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "audio/base/AudioClipReference.h"
 #include "core/MonoSingleton.h"
 #include "game/board/MillsData.h"
 #include "game/board/MillsObjects.h"
@@ -13,6 +14,8 @@ class MillsManger : public TQCore::Utils::MonoSingleton<MillsManger> {
   std::shared_ptr<WaterMillData> m_mills;
   std::shared_ptr<Engine::Prefab> m_wedges;
   int millNo = 0;
+  /// Played when two wheels merge.
+  TQAudio::AudioClipReference m_mergeSound;
 
   void Init() override;
   void Start() override;
@@ -28,6 +31,7 @@ class MillsManger : public TQCore::Utils::MonoSingleton<MillsManger> {
 
   static void Reflect(Engine::TypeBuilder<MillsManger>& t) {
     t.Field("m_mills", &MillsManger::m_mills).Field("m_wedges", &MillsManger::m_wedges).Field("millNo", &MillsManger::millNo);
+    t.Field("m_mergeSound", &MillsManger::m_mergeSound);
   }
 
  private:

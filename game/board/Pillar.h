@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/event.h"
 #include "engine/object/behaviour.h"
 #include "engine/object/type_registry.h"
 
@@ -11,7 +12,13 @@ class Pillar : public Engine::Behaviour {
 
   void SetPillerId(int id) { m_pillerId = id; }
   bool Fill() const { return m_fill; }
-  void Placed(bool status) { m_fill = status; }
+  void Placed(bool status) {
+    if (m_fill == status) return;
+    m_fill = status;
+    FillChanged.Send();
+  }
+  /// Fired whenever any pillar becomes occupied or free.
+  static inline Engine::Event<> FillChanged;
 
   static void Reflect(Engine::TypeBuilder<Pillar>& t) { t.Field("m_pillerId", &Pillar::m_pillerId).Field("m_fill", &Pillar::m_fill); }
 };

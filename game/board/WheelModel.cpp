@@ -33,10 +33,11 @@ struct MeshBuilder {
           n.push_back(normal);
           c.push_back(col);
         }
-        // Clockwise on screen when seen from outside the face (the GPU layer's front faces).
-        bool flip = Vector3::Dot(Vector3::Cross(u, w), normal) > 0.0f;
-        if (flip) i.insert(i.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
-        else i.insert(i.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        // Clockwise on screen when seen from outside the face (the GPU layer's front faces):
+        // then Cross(b - a, c - a) points out of the face, as for the engine's primitives.
+        bool outward = Vector3::Dot(Vector3::Cross(u, w), normal) > 0.0f;
+        if (outward) i.insert(i.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        else i.insert(i.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
       }
   }
 };

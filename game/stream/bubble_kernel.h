@@ -45,6 +45,9 @@ struct KernelParameters {
   Engine::Vector4 initialVelocity;     // "_InitialVelocity"
   Engine::Vector4 emissionPos;         // "_EmissionPos"
   Engine::Matrix4x4 emissionRot;       // "_EmissionRot"
+  /// A live bubble that ends a step outside this box dies ("_LiveBoundsMin", "_LiveBoundsMax").
+  Engine::Vector4 liveBoundsMin{-1e4f, -1e4f, -1e4f, 0.0f};
+  Engine::Vector4 liveBoundsMax{1e4f, 1e4f, 1e4f, 0.0f};
 };
 
 /// The slot arrays as the kernel reads them: per slot a world-to-collider matrix, shape

@@ -11,6 +11,7 @@
 #include "engine/gpu/context.h"
 #include "engine/gpu/graphics.h"
 #include "engine/gpu/mesh.h"
+#include "engine/gpu/pass_timer.h"
 #include "engine/gpu/shader.h"
 #include "game/stream/native_bubble_kernel.h"
 
@@ -264,11 +265,14 @@ KernelParameters BubbleSimulation::StepValues(float timeStep) {
   k.reflectionMinimumSpeed = p.reflectionMinimumSpeed;
   k.testValue = p.testValue;
   k.emissionRot = Engine::Matrix4x4::Rotate(m_emitterRotation);
+  k.liveBoundsMin = {m_position - p.liveExtents, 0.0f};
+  k.liveBoundsMax = {m_position + p.liveExtents, 0.0f};
   return k;
 }
 
 void BubbleSimulation::Step(float timeStep) {
   if (!m_mesh || !m_meshPropertiesBuffer || !m_meshPropertiesBuffer->IsValid()) return;
+  Engine::PassTimer::Scope timing("stream step");
   const KernelParameters k = StepValues(timeStep);
   m_bounds = Engine::Bounds(m_position, Engine::Vector3::one() * (m_parameters.renderBoundsRange + 1.0f));
   m_previousColliderCounts = m_colliderCounts;
@@ -301,6 +305,8 @@ void BubbleSimulation::Step(float timeStep) {
   cs.SetFloat("_ReflectionMinimumSpeed", k.reflectionMinimumSpeed);
   cs.SetFloat("_TestValue", k.testValue);
   cs.SetMatrix("_EmissionRot", k.emissionRot);
+  cs.SetVector("_LiveBoundsMin", k.liveBoundsMin);
+  cs.SetVector("_LiveBoundsMax", k.liveBoundsMax);
   cs.SetMatrixArray("_ColliderTransform", m_slots.transforms);
   cs.SetVectorArray("_ColliderParams", m_slots.params);
   cs.SetInts("_ColliderTypes", m_slots.types);

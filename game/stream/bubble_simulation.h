@@ -62,6 +62,9 @@ struct BubbleSetup {
 /// Tuning read every step; the component's fields of the same names.
 struct BubbleParameters {
   float renderBoundsRange = 10.0f;
+  /// Half the size of the box around the stream's position that bubbles live in: one that
+  /// leaves it (off the bottom or the sides of the view) dies and can start again.
+  Engine::Vector3 liveExtents{1e4f, 1e4f, 1e4f};
   float topOfLiquidRadius = 1.0f;
   float minBubbleSize = 0.02f;
   float maxBubbleSize = 0.07f;

@@ -4,6 +4,7 @@
 
 #include "engine/base/log.h"
 #include "engine/gpu/graphics.h"
+#include "engine/gpu/pass_timer.h"
 #include "engine/gpu/shader.h"
 #include "engine/gpu/texture.h"
 
@@ -51,6 +52,7 @@ bool GraphicsRaycastRenderer::CanSee(Engine::Vector3 direction, float farPlane) 
 
 GraphicsRaycastResult GraphicsRaycastRenderer::Raycast(Engine::Vector3 origin, Engine::Vector3 direction,
                                                        float maxDistance, int layerMask, const Engine::DrawList& scene) {
+  Engine::PassTimer::Scope timing("ray test");
   const float farPlane = Engine::Mathf::Clamp(maxDistance, 0.0f, MAX_DISTANCE);
   const Engine::Vector3 dir = direction.normalized();
   if (!CanSee(dir, farPlane)) return Miss(origin);

@@ -77,6 +77,20 @@ void MotionPhase(int n, float dt, float gdt, const int32_t* __restrict state, fl
   }
 }
 
+// Live bubbles outside the box die, as at the end of their life.
+STREAM_VECTOR_CLONES
+void BoundsPhase(int n, const float* lo, const float* hi, int32_t* __restrict state, float* __restrict spawnClock,
+                 const float* __restrict px, const float* __restrict py, const float* __restrict pz) {
+  const float x0 = lo[0], y0 = lo[1], z0 = lo[2], x1 = hi[0], y1 = hi[1], z1 = hi[2];
+  for (int i = 0; i < n; ++i) {
+    const float x = px[i], y = py[i], z = pz[i];
+    const bool outside = (x < x0) | (x > x1) | (y < y0) | (y > y1) | (z < z0) | (z > z1);
+    const bool dies = (state[i] == STATE_ALIVE) & outside;
+    state[i] = dies ? STATE_WAITING : state[i];
+    spawnClock[i] = dies ? 0.0f : spawnClock[i];
+  }
+}
+
 struct CollideArgs {
   float minSize, maxSize, testValue;
   float minimumBounce, keepNormal, tangentShare, spreadScale, maxSpeed;
@@ -307,6 +321,9 @@ void StepChunk(const ChunkJob& job, int begin, int end, int padded) {
     job.counts[slot.index] += Collide(n, slot, args, hitsThisStep, startX, startY, startZ, &s.state[b], &s.r1[b],
                                       &s.timer[b], &s.px[b], &s.py[b], &s.pz[b], &s.vx[b], &s.vy[b], &s.vz[b]);
   }
+  const float lo[3] = {k.liveBoundsMin.x, k.liveBoundsMin.y, k.liveBoundsMin.z};
+  const float hi[3] = {k.liveBoundsMax.x, k.liveBoundsMax.y, k.liveBoundsMax.z};
+  BoundsPhase(n, lo, hi, &s.state[b], &s.spawnClock[b], &s.px[b], &s.py[b], &s.pz[b]);
   WritePhase(end - begin, k.minBubbleSize, k.maxBubbleSize, s, begin, spawn, job.out + begin);
 }
 

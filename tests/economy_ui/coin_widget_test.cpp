@@ -203,11 +203,27 @@ TEST_F(CoinWidgetTest, EnablingShowsTheBalanceAtOnceAndADestroyedCounterHearsNot
   widget->gameObject()->SetActive(true);
   EXPECT_EQ(widget->followValue(), 1200);
   EXPECT_EQ(widget->value(), 1200);
-  EXPECT_EQ(Label(), "$1200") << "plain digits, no grouping";
+  EXPECT_EQ(Label(), "$1,200") << "grouped like the upgrade buttons' costs";
 
   Engine::DestroyImmediate(widget->gameObject());
   bank->AddMoney(5, "none", "none", "");  // would reach a destroyed handler if still subscribed
   Step();
+}
+
+TEST_F(CoinWidgetTest, TheNumberFormatWritesTheBalance) {
+  struct Case {
+    const char* format;
+    int64_t balance;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"#,##0", 1052, "$1,052"}, Case{"#,##0", 1234567, "$1,234,567"}, Case{"#,##0", -2633, "$-2,633"},
+                        Case{"", 1052, "$1052"}}) {
+    SetBalance(c.balance);
+    Make({{"m_numberFormat", c.format}});
+    Step();
+    EXPECT_EQ(Label(), c.shown) << "format '" << c.format << "'";
+    Engine::DestroyImmediate(widget->gameObject());
+  }
 }
 
 TEST_F(CoinWidgetTest, PrefixSuffixNegativeNumbersAndMissingLabels) {

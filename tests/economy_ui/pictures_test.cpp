@@ -86,4 +86,22 @@ TEST_F(EconomyPicturesTest, TheCoinCounterAndUpgradeButtonsThenTheOfflinePopUp) 
   EXPECT_TRUE(std::filesystem::exists(dir / "offline_earnings_popup.png"));
 }
 
+TEST_F(EconomyPicturesTest, AFullBoardShowsTheWheelButtonUnavailableWithItsHint) {
+  const Color water{0.33f, 0.6f, 0.86f, 1.0f};
+  Registry().Register("flow", Resources::Load<UpgradeData>("Upgrades/Upgrade-Flow"), 0);
+  Registry().Register("wheel", Resources::Load<UpgradeData>("Upgrades/Upgrade-Wheel"), 0);
+  Registry().SetBlocker("wheel", [] { return std::string("Board full"); });
+  SetBalance(1000);
+  TQUserInterface::ScreenManager::Instance()->PushScreen(Template(GAME_SCREEN, "Screen-Economy.json"));
+  Simulate(0.5);
+  auto* screen = TQUserInterface::ScreenManager::Instance()->GetCurrentScreen()->gameObject();
+  auto* wheel = Child(screen, "UpgradeButtons/UpgradeButton-Wheel")->GetComponent<UpgradeButton>();
+  EXPECT_EQ(StateOf(wheel->animatorHelper()), UpgradeButton::ANIM_UPGRADEBUTTON_MAXED);
+  EXPECT_EQ(Child(wheel->gameObject(), "MaxLabel")->GetComponent<Text>()->text(), "Board full");
+  UiSystem::Get().SavePNG(dir / "board_full.png", water);
+  auto shot = UiSystem::Get().Capture(water);
+  EXPECT_GT(CountNear(*shot, {0xC9, 0x96, 0x2B, 255}, 6), 10000) << "the unavailable button's maxed colour";
+  EXPECT_GT(CountNear(*shot, {0x3D, 0xA3, 0x5D, 255}, 6), 10000) << "the affordable flow button beside it";
+}
+
 }  // namespace

@@ -165,6 +165,49 @@ TEST_F(UpgradeButtonTest, AtTheCapTheButtonIsMaxedAndNothingIsPaid) {
   EXPECT_FALSE(Clickable(later));
 }
 
+TEST_F(UpgradeButtonTest, ABlockedUpgradeLooksMaxedWithTheHintAndIsRefusedWithoutPayment) {
+  RegisterWheel();
+  SetBalance(1000);
+  std::string reason = "Board full";
+  Registry().SetBlocker("wheel", [&reason] { return reason; });
+  UpgradeButton* b = MakeButton("wheel");
+  Step();
+  EXPECT_EQ(State(b), MAXED);
+  EXPECT_EQ(TextOf(b, "MaxLabel"), "Board full");
+  EXPECT_FALSE(Clickable(b));
+  EXPECT_FALSE(ArrowShown(b)) << "no hint to buy what cannot be had";
+
+  b->clickable()->SetInteractable(true);
+  b->OnPressed();
+  EXPECT_EQ(bank->Money(""), 1000) << "nothing is paid";
+  EXPECT_EQ(Registry().GetLevel("wheel"), 0) << "and the level stays";
+  Simulate(0.5);
+  EXPECT_EQ(State(b), MAXED) << "the pressed look's refresh keeps it unavailable";
+
+  // The blocker lifts; the announcement brings the button back.
+  reason.clear();
+  EXPECT_EQ(State(b), MAXED) << "nothing announced yet";
+  UpgradeManager::NotifyAvailabilityChanged("flow");
+  EXPECT_EQ(State(b), MAXED) << "another upgrade's announcement";
+  UpgradeManager::NotifyAvailabilityChanged("wheel");
+  EXPECT_EQ(State(b), DEFAULT);
+  EXPECT_TRUE(Clickable(b));
+  Click(b->gameObject());
+  EXPECT_EQ(bank->Money(""), 950);
+  EXPECT_EQ(Registry().GetLevel("wheel"), 1);
+
+  // Blocked by the purchase itself: the button turns unavailable at once.
+  reason = "Board full";
+  Registry().SetBlocker("wheel", [&reason] { return reason; });
+  EXPECT_EQ(State(b), MAXED);
+  EXPECT_EQ(TextOf(b, "MaxLabel"), "Board full");
+
+  // Without a blocker it is an ordinary button again.
+  Registry().SetBlocker("wheel", {});
+  EXPECT_EQ(State(b), DEFAULT);
+  EXPECT_THROW(Registry().SetBlocker("nope", [] { return std::string(); }), std::out_of_range);
+}
+
 TEST_F(UpgradeButtonTest, ARefusedPurchaseDisablesTheButtonUntilTheNextNotification) {
   RegisterWheel();
   SetBalance(49);

@@ -6,6 +6,8 @@ The files are committed; run this again after changing the layout or the tuning 
 import json
 import math
 import os
+import struct
+import zlib
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
 
@@ -41,12 +43,199 @@ def button(name, label, transform, target, method, colour="#2E86DE"):
 
 
 LEVELS = 6
-LEVEL_COLOURS = ["#C8873A", "#5DADE2", "#58D68D", "#F4D03F", "#AF7AC5", "#EC7063"]
+# Warm, saturated and far apart in hue, so that no level reads as water or as its neighbour.
+LEVEL_COLOURS = ["#FF8A1F", "#FF3B5C", "#FFE03A", "#E056FD", "#8CF03A", "#FFFFFF"]
 
-# ---- sprites: plain tinted squares and the coin values ----
+# ---- images: small pictures drawn here, shape by shape, 4x4 samples a pixel ----
+class Picture:
+    SAMPLES = 4
+
+    def __init__(self, width, height):
+        self.w, self.h = width, height
+        self.px = [[0.0, 0.0, 0.0, 0.0] for _ in range(width * height)]
+
+    def fill(self, inside, colour, box=None):
+        """Paints `colour` (r, g, b, a in 0..1) over the pixels where inside(x, y) holds,
+        x right and y down in pixels, within box (x0, y0, x1, y1) if given."""
+        x0, y0, x1, y1 = box or (0, 0, self.w, self.h)
+        n = self.SAMPLES
+        for y in range(max(0, int(y0)), min(self.h, int(math.ceil(y1)))):
+            for x in range(max(0, int(x0)), min(self.w, int(math.ceil(x1)))):
+                hits = sum(1 for j in range(n) for i in range(n) if inside(x + (i + 0.5) / n, y + (j + 0.5) / n))
+                if hits:
+                    a = colour[3] * hits / (n * n)
+                    d = self.px[y * self.w + x]
+                    out_a = a + d[3] * (1 - a)
+                    for c in range(3):
+                        d[c] = (colour[c] * a + d[c] * d[3] * (1 - a)) / out_a
+                    d[3] = out_a
+
+    def save(self, path):
+        rows = b""
+        for y in range(self.h):
+            rows += b"\0" + bytes(max(0, min(255, round(v * 255))) for p in self.px[y * self.w:(y + 1) * self.w] for v in p)
+        def chunk(kind, data):
+            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+        png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0))
+        png += chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
+        full = os.path.join(ROOT, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "wb") as f:
+            f.write(png)
+
+
+def rgba(hex_colour, alpha=1.0):
+    v = hex_colour.lstrip("#")
+    return (int(v[0:2], 16) / 255, int(v[2:4], 16) / 255, int(v[4:6], 16) / 255, alpha)
+
+
+def near_segment(ax, ay, bx, by, r):
+    def inside(x, y):
+        dx, dy = bx - ax, by - ay
+        t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / max(dx * dx + dy * dy, 1e-9)))
+        return (x - ax - t * dx) ** 2 + (y - ay - t * dy) ** 2 <= r * r
+    return inside
+
+
+def near_polyline(points, r):
+    tests = [near_segment(*a, *b, r) for a, b in zip(points, points[1:])]
+    return lambda x, y: any(t(x, y) for t in tests)
+
+
+def in_disc(cx, cy, r):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def in_ring(cx, cy, r_in, r_out):
+    return lambda x, y: r_in * r_in <= (x - cx) ** 2 + (y - cy) ** 2 <= r_out * r_out
+
+
+def in_polygon(points):
+    def inside(x, y):
+        hit = False
+        for (ax, ay), (bx, by) in zip(points, points[1:] + points[:1]):
+            if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
+                hit = not hit
+        return hit
+    return inside
+
+
+def sprite(name, texture, pixels_per_unit=100):
+    write(f"Resources/Sprites/{name}.json", {"type": "Sprite", "texture": f"Resources/Sprites/Textures/{texture}.png",
+                                             "rect": [0, 0, 0, 0], "pixelsPerUnit": pixels_per_unit})
+
+
+# Numerals as strokes in a glyph box 0.62 wide and 1 high (y up): the coin payouts' "+10" .. "+100".
+OVAL = [(0.31 + 0.25 * math.cos(a * math.pi / 8), 0.5 + 0.44 * math.sin(a * math.pi / 8)) for a in range(17)]
+GLYPHS = {
+    "+": [[(0.06, 0.5), (0.56, 0.5)], [(0.31, 0.25), (0.31, 0.75)]],
+    "0": [OVAL],
+    "1": [[(0.14, 0.78), (0.36, 0.94), (0.36, 0.06)]],
+    "2": [[(0.08, 0.78), (0.2, 0.92), (0.44, 0.93), (0.55, 0.8), (0.54, 0.62), (0.08, 0.07), (0.58, 0.07)]],
+    "3": [[(0.08, 0.92), (0.55, 0.92), (0.28, 0.56), (0.48, 0.52), (0.57, 0.32), (0.5, 0.12), (0.3, 0.06), (0.07, 0.13)]],
+    "4": [[(0.44, 0.06), (0.44, 0.94), (0.05, 0.33), (0.6, 0.33)]],
+    "5": [[(0.55, 0.93), (0.13, 0.93), (0.1, 0.56), (0.36, 0.6), (0.55, 0.46), (0.56, 0.2), (0.36, 0.06), (0.07, 0.12)]],
+    "6": [[(0.52, 0.93), (0.25, 0.8), (0.1, 0.5), (0.1, 0.25), (0.3, 0.06), (0.5, 0.12), (0.57, 0.32), (0.45, 0.5),
+           (0.25, 0.53), (0.1, 0.4)]],
+    "7": [[(0.06, 0.93), (0.58, 0.93), (0.24, 0.06)]],
+    "8": [[(0.31 + 0.2 * math.cos(a * math.pi / 8), 0.73 + 0.2 * math.sin(a * math.pi / 8)) for a in range(17)],
+          [(0.31 + 0.25 * math.cos(a * math.pi / 8), 0.28 + 0.23 * math.sin(a * math.pi / 8)) for a in range(17)]],
+}
+GLYPHS["9"] = [[(0.62 - x, 1.0 - y) for x, y in stroke] for stroke in GLYPHS["6"]]
+
+
+def numeral_picture(label, height=72, ink="#FFD54A", edge="#4A2A00"):
+    scale = height * 0.78
+    advance = 0.68 * scale
+    pad = height * 0.11
+    pic = Picture(int(math.ceil(advance * len(label) + 2 * pad)), height)
+    for layer, (colour, r) in enumerate([(rgba(edge), 0.2 * scale), (rgba(ink), 0.1 * scale)]):
+        for k, ch in enumerate(label):
+            for stroke in GLYPHS[ch]:
+                pts = [(pad + k * advance + x * scale, height - pad - y * scale) for x, y in stroke]
+                xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+                pic.fill(near_polyline(pts, r), colour, (min(xs) - r - 1, min(ys) - r - 1, max(xs) + r + 1, max(ys) + r + 1))
+    return pic
+
+
+COIN_VALUES = ["TEN", "TWENTY", "THIRTY", "FORTY", "FIFTY", "SIXTY", "SEVENTY", "EIGHTY", "NINTY", "HUNDRED"]
+
+
+def gear_picture(size=96):
+    c = size / 2
+    pic = Picture(size, size)
+    teeth = []
+    for k in range(8):
+        a = 2 * math.pi * k / 8
+        ca, sa = math.cos(a), math.sin(a)
+        teeth.append(in_polygon([(c + ca * rr - sa * w, c + sa * rr + ca * w) for rr, w in
+                                 [(0.26 * size, -0.085 * size), (0.46 * size, -0.065 * size), (0.46 * size, 0.065 * size),
+                                  (0.26 * size, 0.085 * size)]]))
+    body = in_disc(c, c, 0.34 * size)
+    hole = in_disc(c, c, 0.14 * size)
+    pic.fill(lambda x, y: (body(x, y) or any(t(x, y) for t in teeth)) and not hole(x, y), rgba("#FFFFFF"))
+    return pic
+
+
+def speaker_picture(size=96, colour="#2F6DB5"):
+    pic = Picture(size, size)
+    u = size / 96
+    ink = rgba(colour)
+    pic.fill(in_polygon([(14 * u, 36 * u), (30 * u, 36 * u), (52 * u, 16 * u), (52 * u, 80 * u), (30 * u, 60 * u), (14 * u, 60 * u)]), ink)
+    for r in (18, 30):
+        arc = in_ring(52 * u, 48 * u, (r - 4) * u, r * u)
+        pic.fill(lambda x, y, arc=arc: arc(x, y) and x > 60 * u and abs(y - 48 * u) < (x - 52 * u) * 1.3, ink)
+    return pic
+
+
+def vibration_picture(size=96, colour="#2F6DB5"):
+    pic = Picture(size, size)
+    u = size / 96
+    ink = rgba(colour)
+    body = in_polygon([(34 * u, 14 * u), (62 * u, 14 * u), (62 * u, 82 * u), (34 * u, 82 * u)])
+    screen = in_polygon([(39 * u, 22 * u), (57 * u, 22 * u), (57 * u, 68 * u), (39 * u, 68 * u)])
+    pic.fill(lambda x, y: body(x, y) and not screen(x, y), ink)
+    for side in (-1, 1):
+        for k, reach in enumerate((12, 22)):
+            x = 48 * u + side * (14 + reach) * u
+            pic.fill(near_polyline([(x, 30 * u), (x + side * 4 * u, 40 * u), (x, 48 * u), (x + side * 4 * u, 56 * u), (x, 66 * u)],
+                                   2.6 * u), ink)
+    return pic
+
+
+def balloon_picture(size=64):
+    pic = Picture(size, size)
+    u = size / 64
+    pic.fill(near_polyline([(32 * u, 50 * u), (29 * u, 56 * u), (34 * u, 60 * u), (31 * u, 64 * u)], 1.1 * u), rgba("#F2F2F2"))
+    pic.fill(in_polygon([(28 * u, 52 * u), (36 * u, 52 * u), (32 * u, 46 * u)]), rgba("#C0392B"))
+    pic.fill(lambda x, y: ((x - 32 * u) / (20 * u)) ** 2 + ((y - 26 * u) / (24 * u)) ** 2 <= 1, rgba("#E74C3C"))
+    pic.fill(lambda x, y: ((x - 24 * u) / (4.5 * u)) ** 2 + ((y - 16 * u) / (7.5 * u)) ** 2 <= 1, rgba("#FFFFFF", 0.55))
+    return pic
+
+
+def ring_picture(size=128):
+    pic = Picture(size, size)
+    pic.fill(in_ring(size / 2, size / 2, 0.4 * size, 0.49 * size), rgba("#FFFFFF"))
+    return pic
+
+
+# ---- sprites: plain tinted squares, the coin values and the pictures ----
 write("Resources/Sprites/Square.json", {"type": "Sprite", "texture": "", "rect": [0, 0, 100, 100], "pixelsPerUnit": 100})
-for i, n in enumerate(["TEN", "TWENTY", "THIRTY", "FORTY", "FIFTY", "SIXTY", "SEVENTY", "EIGHTY", "NINTY", "HUNDRED"]):
-    write(f"Resources/Sprites/Coin-{n}.json", {"type": "Sprite", "texture": "", "rect": [0, 0, 30 + 3 * i, 30 + 3 * i], "pixelsPerUnit": 100})
+for i, n in enumerate(COIN_VALUES):
+    numeral_picture(f"+{10 * (i + 1)}").save(f"Resources/Sprites/Textures/Coin-{n}.png")
+    # 72 pixels a numeral: 0.45 units high on the board.
+    sprite(f"Coin-{n}", f"Coin-{n}", 160)
+gear_picture().save("Resources/Sprites/Textures/Gear.png")
+sprite("Gear", "Gear")
+speaker_picture().save("Resources/Sprites/Textures/Speaker.png")
+sprite("Speaker", "Speaker")
+vibration_picture().save("Resources/Sprites/Textures/Vibration.png")
+sprite("Vibration", "Vibration")
+# 0.64 units across at scale 1.
+balloon_picture().save("Resources/Sprites/Textures/Balloon.png")
+sprite("Balloon", "Balloon")
+ring_picture().save("Resources/Sprites/Textures/Ring.png")
+sprite("Ring", "Ring", 128)
 
 # ---- materials ----
 write("Resources/Materials/Wheel.json", {"type": "Material", "shader": "Millrace/Diffuse", "colors": {"_Color": [1, 1, 1, 1]}})
@@ -69,9 +258,11 @@ write("Resources/Animations/Mill.json", {
         {"name": "New State"}, {"name": "mill_spawn", "clip": "mill_spawn"}, {"name": "mill_merge", "clip": "mill_merge"}]}]})
 write("Resources/Animations/Coin.json", {
     "type": "AnimatorController",
-    "clips": {"Coin_Fly": {"length": 0.7, "curves": [
-        {"path": "", "property": "localPosition.y", "curve": {"keys": [{"time": 0, "value": 0.2}, {"time": 0.7, "value": 1.4}]}},
-        {"path": "", "property": "color.a", "curve": {"keys": [{"time": 0, "value": 1}, {"time": 0.7, "value": 0}]}}]}},
+    # The payout's numerals rise a wheel's height, held opaque long enough to read, then fade.
+    "clips": {"Coin_Fly": {"length": 0.9, "curves": [
+        {"path": "", "property": "localPosition.y", "curve": {"keys": [{"time": 0, "value": 0.3}, {"time": 0.9, "value": 1.3}]}},
+        {"path": "", "property": "color.a", "curve": {"keys": [{"time": 0, "value": 1}, {"time": 0.55, "value": 1},
+                                                               {"time": 0.9, "value": 0}]}}]}},
     "layers": [{"name": "Base Layer", "defaultState": "New State", "states": [
         {"name": "New State"}, {"name": "Coin_Fly", "clip": "Coin_Fly"}]}]})
 write("Resources/Animations/Balloon.json", {
@@ -85,8 +276,9 @@ write("Resources/Animations/Balloon.json", {
 # ---- wheels: one template and one definition per level ----
 for level in range(LEVELS):
     blades = 6 + (level // 2)
-    radius = 0.75 + 0.05 * level
-    hub = 0.22 + 0.02 * level
+    # The largest wheel (0.82) still fits a side pillar inside the portrait view.
+    radius = 0.62 + 0.04 * level
+    hub = 0.18 + 0.015 * level
     blade_len = radius - hub
     children = []
     probes = []
@@ -95,19 +287,19 @@ for level in range(LEVELS):
         tip = [round(math.cos(a) * radius, 4), round(math.sin(a) * radius, 4), 0]
         deg = round(math.degrees(a), 3)
         children.append({"name": f"Blade{k}", "layer": "Collider", "transform": {"position": tip, "rotation": [0, 0, deg]},
-                         "components": [{"type": "BoxCollider", "size": [0.12, 0.32, 0.3]}, {"type": "HitCollider"}]})
+                         "components": [{"type": "BoxCollider", "size": [0.12, 0.32, 1.3]}, {"type": "HitCollider"}]})
         probe_pos = [round(math.cos(a) * (radius + 0.05), 4), round(math.sin(a) * (radius + 0.05), 4), 0]
         children.append({"name": f"Probe{k}", "id": f"probe{k}", "transform": {"position": probe_pos, "rotation": [0, 0, deg - 90]},
                          "components": [{"type": "HitPoint"}]})
         probes.append({"ref": f"probe{k}"})
-    children.append({"name": "Outline", "id": "outline", "transform": {"position": [0, 0, 0.3], "scale": [radius * 2.4, radius * 2.4, 1]},
-                     "components": [{"type": "SpriteRenderer", "sprite": "Sprites/Square", "color": [1, 0.95, 0.4, 0.45], "sortingOrder": -1}]})
-    children.append({"name": "CoinFx", "id": "coin", "transform": {"position": [0, 0, -0.4]},
-                     "components": [{"type": "SpriteRenderer", "sprite": "Sprites/Square", "color": "#F7DC6F", "sortingOrder": 5},
-                                    {"type": "Animator", "runtimeAnimatorController": "Animations/Coin"},
-                                    {"type": "AnimatorHelper", "m_animStates": [{"animationName": "Coin_Fly"}]}],
-                     "children": [{"name": "Value", "id": "value", "transform": {"position": [0, 0, -0.01]},
-                                   "components": [{"type": "SpriteRenderer", "sprite": "Sprites/Coin-TEN", "color": "#7E5109", "sortingOrder": 6}]}]})
+    children.append({"name": "Outline", "id": "outline", "transform": {"position": [0, 0, 0.3], "scale": [radius * 2.2, radius * 2.2, 1]},
+                     "components": [{"type": "SpriteRenderer", "sprite": "Sprites/Ring", "color": [1, 0.95, 0.4, 0.8], "sortingOrder": -1}]})
+    # The payout: its value in numerals, rising straight up from a still anchor and fading.
+    children.append({"name": "CoinAnchor", "transform": {"position": [0, 0, -0.4]}, "children": [
+        {"name": "CoinFx", "id": "coin",
+         "components": [{"type": "SpriteRenderer", "id": "value", "sprite": "Sprites/Coin-TEN", "color": "#FFFFFF", "sortingOrder": 6},
+                        {"type": "Animator", "runtimeAnimatorController": "Animations/Coin"},
+                        {"type": "AnimatorHelper", "m_animStates": [{"animationName": "Coin_Fly"}]}]}]})
     write(f"Resources/Prefabs/Wheels/Wheel-L{level}.json", {"type": "Prefab", "root": {
         "name": f"Wheel-L{level}", "id": "wheel", "layer": "Mills",
         "components": [
@@ -134,7 +326,7 @@ write("Resources/Prefabs/Wedge.json", {"type": "Prefab", "root": {
                    {"type": "SpriteRenderer", "sprite": "Sprites/Square", "color": "#7F8C8D"}]}})
 write("Resources/Prefabs/Balloon.json", {"type": "Prefab", "root": {
     "name": "Balloon", "transform": {"scale": [0.6, 0.6, 1]},
-    "components": [{"type": "SpriteRenderer", "sprite": "Sprites/Square", "color": "#E74C3C"},
+    "components": [{"type": "SpriteRenderer", "sprite": "Sprites/Balloon", "color": "#FFFFFF"},
                    {"type": "Animator", "runtimeAnimatorController": "Animations/Balloon"},
                    {"type": "Ballon", "m_increment": 4.0, "m_raySize": 0.7}]}})
 
@@ -158,7 +350,8 @@ def screen(name, component, children):
 write("Resources/Prefabs/Screens/Screen-StartScreen.json", screen("Screen-StartScreen", "StartScreen", [
     text("Title", "Millrace", rt((0, 0.7), (1, 0.85)), 120, "#FDFEFE"),
     text("Hint", "Buy wheels, drag equal wheels together to merge them", rt((0.1, 0.6), (0.9, 0.68)), 40, "#D6EAF8"),
-    button("StartButton", "PLAY", rt((0.5, 0.2), (0.5, 0.2), (520, 170)), "screen", "StartGame", "#27AE60")]))
+    # Low enough to leave the balloons above it in sight.
+    button("StartButton", "PLAY", rt((0.5, 0.1), (0.5, 0.1), (520, 170)), "screen", "StartGame", "#27AE60")]))
 def upgrade_button(kind, x):
     return {"prefab": "Prefabs/UI/UpgradeButton", "name": f"UpgradeButton-{kind}",
             "overrides": {"UpgradeButton": {"m_upgradeType": kind}},
@@ -171,7 +364,7 @@ write("Resources/Prefabs/Screens/Screen-GameScreen.json", screen("Screen-GameScr
     ui("SettingsButton", rt((1, 1), (1, 1), (130, 130), (-90, -120)),
        [{"type": "Image", "color": "#566573", "raycastTarget": True}, {"type": "SettingsButton", "id": "settings"},
         {"type": "Button", "onClick": [{"target": {"ref": "settings"}, "method": "OnPress"}]}],
-       [text("Label", "II", rt(), 56)]),
+       [ui("Icon", rt((0.15, 0.15), (0.85, 0.85)), [{"type": "Image", "sprite": "Sprites/Gear", "color": "#FFFFFF"}])]),
     # The group spans the screen, so the buttons keep their screen anchors; it runs their shake wave.
     ui("UpgradeButtons", rt(), [{"type": "UpgradeButtonGroup", "m_waveButtonDelay": 0.3, "m_waveDelay": 2.5}],
        [upgrade_button("wheel", 0.27), upgrade_button("flow", 0.73)])]))
@@ -195,12 +388,23 @@ write("Resources/Prefabs/Screens/Screen-LevelSelect.json", screen("Screen-LevelS
     text("Title", "Levels", rt((0, 0.8), (1, 0.9)), 90)]))
 
 # ---- scenes ----
+# The camera sees x in [-2.81, 2.81] and y in [-4.59, 5.39] at the board's depth in the
+# 540x960 portrait view; the buttons cover y below -2.98 and the balance y above 4.4.
+CAMERA = [0, 0.4, -14.5]
+
+
 def pillar_layout():
     spots = []
-    for row, y in enumerate([2.6, 0.6, -1.4]):
-        for col, x in enumerate([-1.9, 0.0, 1.9]):
-            spots.append((x + (0.35 if row == 1 else 0.0), y))
+    for row, y in enumerate([2.75, 0.8, -1.15]):
+        for col, x in enumerate([-1.8, 0.0, 1.8]):
+            # The middle pillar sits off the stream's axis, so that the water turns its wheel.
+            spots.append((x + (0.25 if (row, col) == (1, 1) else 0.0), y))
     return spots
+
+
+# The main camera leaves the stream's spheres (layer "Bubbles") to the fluid renderer, which
+# draws the stream as water; ray tests still see the spheres.
+ALL_BUT_BUBBLES = ~(1 << 9)
 
 
 def stage(index, background, balloons):
@@ -210,35 +414,44 @@ def stage(index, background, balloons):
                         "components": [{"type": "BoxCollider", "size": [3.2, 3.2, 0.3]}, {"type": "Pillar", "m_pillerId": i},
                                        {"type": "SpriteRenderer", "sprite": "Sprites/Square", "color": "#34495E", "sortingOrder": -2}]})
     objects = [
-        {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 0.4, -13]},
-         "components": [{"type": "Camera", "fieldOfView": 38, "nearClipPlane": 0.3, "farClipPlane": 60, "backgroundColor": background},
+        {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": CAMERA},
+         "components": [{"type": "Camera", "fieldOfView": 38, "nearClipPlane": 0.3, "farClipPlane": 60, "backgroundColor": background,
+                         "cullingMask": ALL_BUT_BUBBLES},
                         {"type": "CameraBrain", "defaultBlendTime": 1}]},
-        {"name": "VirtualCamera", "id": "vcam", "transform": {"position": [0, 0.4, -13]},
+        {"name": "VirtualCamera", "id": "vcam", "transform": {"position": CAMERA},
          "components": [{"type": "VirtualCamera", "m_Priority": 10},
                         {"type": "NoiseStage", "m_AmplitudeGain": 0, "m_FrequencyGain": 0.2,
                          "positionAmplitude": [0.15, 0.15, 0], "rotationAmplitude": [0, 0, 1.5], "frequency": 8}]},
         {"name": "CameraShake", "components": [{"type": "CameraShake", "m_cam": {"ref": "vcam"}}]},
         {"name": "Board", "components": [{"type": "GridManager", "m_allPillars": [{"ref": f"pillar{i}"} for i in range(len(pillars))]}],
          "children": pillars},
-        {"name": "MillsManger", "components": [{"type": "MillsManger", "m_mills": "Mills/WaterMillData", "m_wedges": "Prefabs/Wedge"}]},
-        {"name": "Stream", "id": "stream", "transform": {"position": [0, 0, 0]},
-         "components": [{"type": "Bubbles", "id": "bubbles", "population": 4096, "m_numSeedPoints": 256, "m_renderBoundsRange": 24,
-                         "m_particleColor": [0.45, 0.75, 1.0, 1.0], "m_topOfLiquidRadius": 0.35, "m_spawnPoint": {"ref": "spawn"},
-                         "m_maxBubbleSpeed": 2.6, "m_maxBubbleDuration": 2.6, "m_gravity": 6, "m_fizziness": 30,
-                         "m_minBubbleSize": 0.05, "m_maxBubbleSize": 0.11},
+        {"name": "MillsManger", "components": [{"type": "MillsManger", "m_mills": "Mills/WaterMillData", "m_wedges": "Prefabs/Wedge",
+                                                "m_mergeSound": {"audioClip": "merge", "volume": 0.8}}]},
+        # The stream pours from just above the view, splashes on the wheels with little spray
+        # and drains off the bottom; a bubble that leaves the view dies there.
+        {"name": "Stream", "id": "stream", "transform": {"position": [0, 0.45, 0]},
+         "components": [{"type": "Bubbles", "id": "bubbles", "population": 4096, "m_numSeedPoints": 256, "m_renderBoundsRange": 6,
+                         "m_liveExtents": [2.95, 5.1, 1.5],
+                         "m_particleColor": [0.45, 0.75, 1.0, 1.0], "m_topOfLiquidRadius": 0.25, "m_spawnPoint": {"ref": "spawn"},
+                         "m_maxBubbleSpeed": 2.6, "m_maxBubbleDuration": 5.0, "m_gravity": 7, "m_fizziness": 30,
+                         "m_reflectSpread": 0.15, "m_tangentVelocityComponent": 0.6, "m_reflectionSpeedDecrease": 0.85,
+                         "m_reflectionMinimumSpeed": 30, "m_minBubbleSize": 0.045, "m_maxBubbleSize": 0.09},
                         {"type": "UpgradeStream", "m_data": "Configs/StreamHolderData", "m_bubbles": {"ref": "bubbles"},
                          "m_initialFuziness": 30, "m_initialBubbleSpeed": 2.6}],
-         "children": [{"name": "SpawnPoint", "id": "spawn", "transform": {"position": [0, 4.6, 0], "rotation": [0, 0, 180]}}]},
-        {"name": "Drag", "components": [{"type": "DragMills", "zOffset": 1.2}]},
+         # Behind the wheels' faces, so that the wheels stand in front of the water; the blades'
+         # colliders reach back through it.
+         "children": [{"name": "SpawnPoint", "id": "spawn", "transform": {"position": [0, 4.75, 0.35], "rotation": [0, 0, 180]}}]},
+        {"name": "Drag", "components": [{"type": "DragMills", "zOffset": 1.2, "m_reverseSound": {"audioClip": "reverse", "volume": 0.7}}]},
     ]
     for i, (x, y) in enumerate(balloons):
         objects.append({"name": f"Balloon{i}", "prefab": "Prefabs/Balloon", "transform": {"position": [x, y, 0.2]}})
     write(f"scenes/Stage{index}.json", {"type": "Scene", "objects": objects})
 
 
-stage(1, [0.11, 0.16, 0.24, 1], [(-0.4, -3.3), (0.4, -3.3)])
-stage(2, [0.14, 0.12, 0.22, 1], [(0.0, -3.3)])
-stage(3, [0.09, 0.18, 0.16, 1], [(-0.45, -3.3), (0.45, -3.3)])
+# Below the bottom row, where the water drains, and above the buttons.
+stage(1, [0.11, 0.16, 0.24, 1], [(-0.45, -2.5), (0.45, -2.5)])
+stage(2, [0.14, 0.12, 0.22, 1], [(0.0, -2.5)])
+stage(3, [0.09, 0.18, 0.16, 1], [(-0.45, -2.5), (0.45, -2.5)])
 
 managers = [
     ("Bank", [{"type": "LocalBank"}]),

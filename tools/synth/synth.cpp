@@ -203,6 +203,29 @@ Clip Refuse() {
   return FadeOut(Finish("refuse", 1, buf, 0.6), 0.01);
 }
 
+// A wheel flipping round: a ratchet of wooden clicks that slows, over a swish that falls and
+// rises again.
+Clip Reverse() {
+  const double length = 0.32;
+  std::vector<double> buf(static_cast<size_t>(FramesOf(length)));
+  Noise noise(0x2E7E);
+  LowPass body(1800.0), floor(300.0);
+  for (size_t k = 0; k < buf.size(); ++k) {
+    const double t = TimeOf(static_cast<int64_t>(k));
+    const double n = noise.Next();
+    const double band = body.Process(n) - floor.Process(n);
+    const double swish = std::sin(std::numbers::pi * t / length);
+    buf[k] = 0.5 * swish * swish * band;
+  }
+  double at = 0.0, gap = 0.028;
+  for (int click = 0; click < 7 && at < length - 0.05; ++click) {
+    AddStrike(buf, at, 1400.0 - 90.0 * click, 0.6, 0.006, PLUCK, 0.0005);
+    at += gap;
+    gap *= 1.18;
+  }
+  return FadeOut(Finish("reverse", 1, buf, 0.55), 0.01);
+}
+
 // ---- Music ---------------------------------------------------------------------------------
 
 // A stereo buffer that wraps around: what rings past the end sounds at the start, so the loop
@@ -349,7 +372,7 @@ const std::vector<std::pair<std::string, std::function<Clip()>>>& Recipes() {
   static const std::vector<std::pair<std::string, std::function<Clip()>>> recipes = {
       {"coin", Coin},     {"coin_tick", CoinTick},         {"merge", Merge},   {"pop", Pop},
       {"balloon_burst", BalloonBurst}, {"button_click", ButtonClick}, {"upgrade", Upgrade},
-      {"refuse", Refuse}, {"music_loop", MusicLoop}};
+      {"refuse", Refuse}, {"reverse", Reverse}, {"music_loop", MusicLoop}};
   return recipes;
 }
 

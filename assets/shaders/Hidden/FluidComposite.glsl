@@ -1,29 +1,40 @@
-// The fluid renderer's composite: the smoothed surface lit as water over the scene.
-#pragma blend alpha
-#pragma depth_test off
+// The fluid renderer's composite, drawn as a grid of tiles over the screen: tiles with no
+// water near them fold away in the vertex stage, and the others carry the water's depth at
+// their corners, so the scene's depth test rejects the water behind whatever stands in front
+// of it before any shading. The lit surface is already the water's premultiplied colour.
+#pragma blend premultiplied
+#pragma depth_test lequal
 #pragma depth_write off
 #pragma cull off
 precision highp float;
 precision highp int;
 
-uniform sampler2D _MainTex;
-uniform vec4 _FluidColor;
+uniform sampler2D _MainTex;           // the lit surface
+uniform highp sampler2D _FluidTiles;  // per tile corner: water near, view depth
+uniform mat4 u_Projection;
 
-#include "../Include/FullScreen.glsl"
+#ifdef VERTEX
+in vec3 in_Position;    // the corner in clip space
+in vec4 in_TexCoord0;   // the corner's grid point; the tile's first grid point
+out vec2 v_UV;
+void main() {
+  ivec2 tile = ivec2(in_TexCoord0.zw);
+  float near = texelFetch(_FluidTiles, tile, 0).r + texelFetch(_FluidTiles, tile + ivec2(1, 0), 0).r +
+               texelFetch(_FluidTiles, tile + ivec2(0, 1), 0).r + texelFetch(_FluidTiles, tile + ivec2(1, 1), 0).r;
+  v_UV = in_Position.xy * 0.5 + 0.5;
+  if (near <= 0.0) {
+    gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+    return;
+  }
+  float depth = texelFetch(_FluidTiles, ivec2(in_TexCoord0.xy), 0).g;
+  float z = u_Projection[2][2] * depth + u_Projection[3][2];
+  float w = u_Projection[2][3] * depth + u_Projection[3][3];
+  gl_Position = vec4(in_Position.xy, clamp(z / w, -1.0, 1.0), 1.0);
+}
+#endif
 
 #ifdef FRAGMENT
 in vec2 v_UV;
 out vec4 o_Color;
-void main() {
-  vec4 s = texture(_MainTex, v_UV);
-  float coverage = smoothstep(0.15, 0.55, s.a);
-  if (coverage <= 0.001) discard;
-  vec3 n = normalize(s.rgb / max(s.a, 1e-3) * 2.0 - 1.0);
-  vec3 l = normalize(vec3(-0.3, 0.8, -0.5));
-  float diffuse = max(dot(n, l), 0.0);
-  float specular = pow(max(dot(reflect(-l, n), vec3(0.0, 0.0, -1.0)), 0.0), 24.0);
-  float rim = pow(1.0 - abs(n.z), 2.0);
-  vec3 colour = _FluidColor.rgb * (0.55 + 0.45 * diffuse) + vec3(0.9) * specular + _FluidColor.rgb * 0.35 * rim;
-  o_Color = vec4(colour, coverage * _FluidColor.a);
-}
+void main() { o_Color = texture(_MainTex, v_UV); }
 #endif

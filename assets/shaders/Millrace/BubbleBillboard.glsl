@@ -1,5 +1,6 @@
-// The billboard draw a fluid renderer asks for: spheres grown by _RadiusScale, writing their
-// true depth and their view-space normal (mapped to [0, 1]) with the colour's alpha.
+// The billboard draw a fluid renderer asks for: spheres grown by _RadiusScale, nearest first
+// by their true depth, writing their view-space normal's x and y, the view depth of the hit,
+// and full coverage.
 #pragma instance_buffer _Properties
 #pragma cull back
 precision highp float;
@@ -8,7 +9,6 @@ precision highp int;
 #include "../Include/Bubbles.glsl"
 
 uniform float _RadiusScale;
-uniform vec4 _VQParticleColor;
 
 #ifdef VERTEX
 in vec3 in_Normal;  // corner offsets
@@ -21,6 +21,6 @@ void main() {
   vec3 hit, normal;
   if (!BubbleHit(hit, normal)) discard;
   gl_FragDepth = BubbleDepth(hit);
-  o_Color = vec4(normal * 0.5 + 0.5, _VQParticleColor.a);
+  o_Color = vec4(normal.xy, hit.z, 1.0);
 }
 #endif

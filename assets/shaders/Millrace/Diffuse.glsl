@@ -1,5 +1,6 @@
 // Opaque meshes: _Color times the vertex colour, lit by one directional light (the global
-// _LightDirection, pointing from the light) and a constant ambient term.
+// _LightDirection, pointing from the light; without one, a light above and in front of the
+// board) and a constant ambient term.
 precision highp float;
 precision highp int;
 
@@ -28,7 +29,7 @@ in vec4 v_Color;
 out vec4 o_Color;
 void main() {
   vec3 l = dot(_LightDirection.xyz, _LightDirection.xyz) > 1e-8 ? normalize(-_LightDirection.xyz)
-                                                                 : normalize(vec3(-0.3, 1.0, -0.4));
+                                                                 : normalize(vec3(-0.35, 0.55, -1.0));
   float diffuse = max(dot(normalize(v_Normal), l), 0.0);
   vec4 base = _Color * v_Color;
   o_Color = vec4(base.rgb * (0.35 + 0.65 * diffuse), base.a);

@@ -312,7 +312,7 @@ def main():
     except BaseException:
         session.stop()
         raise
-    buttons = {**where["start"]["buttons"], **where["game"]["buttons"], **where["settings"]["buttons"]}
+    buttons = {b["name"]: b["centre"] for run in ("start", "game", "settings") for b in where[run]["buttons"] if "centre" in b}
     for name in ("StartButton", "UpgradeButton-wheel", "SettingsButton", "SoundToggle", "HapticToggle"):
         if name not in buttons:
             raise Failure(f"the layout runs show no button named {name}: {sorted(buttons)}")

@@ -113,6 +113,28 @@ TEST_F(BoardTest, AFullBoardSpawnsNothing) {
   EXPECT_EQ(manager->millNo, 0);
 }
 
+TEST_F(BoardTest, TheWheelPurchaseIsBlockedWhileEveryPillarIsTakenAndFreedByAMerge) {
+  auto* upgrades = TQGameplay::UpgradeManager::Instance();
+  upgrades->Register("wheel", std::make_shared<TQGameplay::UpgradeData>(), 0);
+  GameManager::Instance()->InstallWheelBlocker();
+  int announced = 0;
+  auto count = Delegate<void(const std::string&)>::FromCallable(this, [&announced](const std::string& name) {
+    if (name == "wheel") ++announced;
+  });
+  TQGameplay::UpgradeManager::AvailabilityChanged += count;
+  EXPECT_EQ(upgrades->BlockedReason("wheel"), "");
+
+  for (int i = 0; i < PILLARS; ++i) Spawn(i, 0);
+  EXPECT_EQ(upgrades->BlockedReason("wheel"), GameManager::BOARD_FULL_HINT);
+  EXPECT_EQ(announced, PILLARS) << "each pillar taken is announced";
+
+  Step();
+  ASSERT_TRUE(manager->DropOnMills(WheelOn(0), WheelOn(1)));
+  EXPECT_EQ(upgrades->BlockedReason("wheel"), "") << "the merge freed a pillar";
+  EXPECT_GT(announced, PILLARS);
+  TQGameplay::UpgradeManager::AvailabilityChanged -= count;
+}
+
 TEST_F(BoardTest, MergesMakeTheNextLevelAndStopAtTheTop) {
   struct Case {
     int level, expected;

@@ -89,6 +89,33 @@ TEST_P(KernelTest, BubblesDieAfterTheirLifetime) {
   EXPECT_GT(sim->seedIndex(), 1024) << "dead bubbles start again";
 }
 
+TEST_P(KernelTest, BubblesThatLeaveTheLiveBoxDieAndStartAgain) {
+  auto sim = Make(1024);  // pouring down from y = 1.5 above the stream's position
+  sim->parameters().maxBubbleDuration = 60.0f;  // only the box ends a life here
+  sim->parameters().liveExtents = {1.0f, 2.0f, 1.0f};
+  int started = 0;
+  for (int step = 0; step < 60; ++step) {
+    sim->Step(FIXED_STEP);
+    for (const MeshProperties& r : sim->ReadParticles()) {
+      if (r.state != 1) continue;
+      const Vector3 p = PositionOf(r);
+      EXPECT_LE(std::fabs(p.x), 1.0f);
+      EXPECT_GE(p.y, -2.0f) << "no live bubble below the box";
+    }
+  }
+  for (const MeshProperties& r : sim->ReadParticles()) started += r.state == 1 ? 1 : 0;
+  EXPECT_GT(sim->seedIndex(), 1024) << "bubbles that left started again";
+  EXPECT_GT(started, 0);
+
+  // Without a box, the same stream keeps its bubbles far below.
+  auto free = Make(1024);
+  free->parameters().maxBubbleDuration = 60.0f;
+  RunSteps(*free, 60);
+  bool below = false;
+  for (const MeshProperties& r : free->ReadParticles()) below = below || (r.state == 1 && PositionOf(r).y < -2.0f);
+  EXPECT_TRUE(below);
+}
+
 TEST_P(KernelTest, TheSeedIndexCountsEveryStart) {
   auto sim = Make(1024);
   const float rate = sim->parameters().fizziness * 0.001f;

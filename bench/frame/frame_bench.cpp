@@ -1,0 +1,215 @@
+// A frame of the real game: the first scene of the build index started into play, a wheel on
+// every pillar, the stream pouring, drawn offscreen at the portrait sizes the game runs at.
+// BM_GameFrame is the whole frame (simulation, scene, fluid, UI, and the wait for the device);
+// BM_GamePasses reports each pass alone, the device drained before and after it, so its
+// figures add up to a little more than a frame. Every run measures afresh; the counters are
+// medians over the run's frames. Run with `taskset -c 0,1`
+// and LP_NUM_THREADS=2 for the two-core figures; MILLRACE_BENCH_SCREENSHOT=DIR writes the
+// frame of each size there.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/registration.h"
+#include "app/window_events.h"
+#include "audio/AudioRuntime.h"
+#include "core/startup/Bootstrap.h"
+#include "economy/BaseBank.h"
+#include "economy/UpgradeManager.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/base/time.h"
+#include "engine/gpu/context.h"
+#include "engine/gpu/graphics.h"
+#include "engine/gpu/pass_timer.h"
+#include "engine/input/input.h"
+#include "engine/loop/application.h"
+#include "engine/object/world.h"
+#include "engine/render/render_system.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/ui_system.h"
+#include "game/board/GameScreens.h"
+#include "game/board/GridManager.h"
+#include "game/board/Pillar.h"
+
+using namespace Engine;
+
+namespace {
+
+constexpr int SETTLE_FRAMES = 240;  // the stream reaches the bottom of the view and splashes
+
+std::unique_ptr<GpuContext> g_context;
+
+double NowMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void RunFrames(int n) {
+  for (int i = 0; i < n; ++i) Application::Get().RunFrame();
+}
+
+int FreePillars() {
+  int free = 0;
+  for (GridManager* grid : World::Get().FindObjectsOfType<GridManager>())
+    for (const auto& p : grid->m_allPillars)
+      if (p && !p->Fill()) ++free;
+  return free;
+}
+
+void Tap(GameObject* go) {
+  auto at = go ? Millrace::UiCentre(go) : std::nullopt;
+  if (!at) return;
+  Input::FeedPointerPosition(*at);
+  Input::FeedMouseButton(0, true);
+  RunFrames(1);
+  Input::FeedMouseButton(0, false);
+  RunFrames(1);
+}
+
+// The game as a player has it after a while: started, every pillar holding a wheel.
+bool StartFullBoard() {
+  Millrace::RegisterAllTypes();
+  UiSystem::Install();
+  if (!SceneManager::LoadBuildIndex() || SceneManager::sceneCountInBuildSettings() == 0) return false;
+  SceneManager::LoadScene(0);
+  for (int i = 0; i < 600 && !World::Get().FindObjectOfType<StartScreen>(); ++i) RunFrames(1);
+  Tap(World::Get().Find("StartButton"));
+  RunFrames(30);
+  auto* upgrades = TQGameplay::UpgradeManager::Exist() ? TQGameplay::UpgradeManager::Instance() : nullptr;
+  auto* bank = TQGameplay::BaseBank::Instance();
+  if (!upgrades || !bank) return false;
+  for (int i = 0; i < 64 && FreePillars() > 0 && !upgrades->IsAtLevelCap("wheel"); ++i) {
+    int64_t cost = upgrades->GetCost("wheel", upgrades->GetLevel("wheel"), 1.0f);
+    bank->AddMoney(cost, "bench", "", "");
+    if (bank->Purchase(cost, "wheel", "")) upgrades->Upgrade("wheel", false, "", 1.0f);
+    RunFrames(2);
+  }
+  RunFrames(SETTLE_FRAMES);
+  return FreePillars() == 0;
+}
+
+struct Target {
+  int width, height;
+  RenderTexture texture;
+  Target(int w, int h) : width(w), height(h), texture([&] {
+    RenderTextureDescriptor d;
+    d.width = w;
+    d.height = h;
+    d.name = "Frame";
+    return d;
+  }()) {
+    Screen::SetSize(w, h);
+    RunFrames(2);  // lays the UI out for the size
+  }
+  ~Target() { Graphics::SetRenderTarget(nullptr); }
+
+  // One frame as the window draws it, into the offscreen target.
+  void Frame() {
+    Application::Get().RunFrame();
+    RenderSystem::Get().DrawFrame(&texture, width, height);
+    Graphics::Finish();
+  }
+  void Save(const char* dir) {
+    Texture2D picture(width, height);
+    Graphics::SetRenderTarget(&texture);
+    picture.ReadPixels(0, 0, width, height, 0, 0);
+    picture.SavePNG(std::filesystem::path(dir) / ("frame-" + std::to_string(width) + "x" + std::to_string(height) + ".png"));
+  }
+};
+
+// The middle of the measured values: on a shared machine other work only ever adds time, in
+// bursts, and the median keeps the bursts out of the figure without hiding a steady cost.
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0.0;
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+  return values[values.size() / 2];
+}
+
+void BM_GameFrame(benchmark::State& state) {
+  Target target(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  PassTimer::SetEnabled(false);
+  target.Frame();
+  std::vector<double> frames;
+  for (auto _ : state) {
+    const double start = NowMs();
+    target.Frame();
+    const double ms = NowMs() - start;
+    frames.push_back(ms);
+    state.SetIterationTime(ms * 1e-3);
+  }
+  state.counters["median_ms"] = Median(frames);
+  state.counters["best_ms"] = *std::min_element(frames.begin(), frames.end());
+  if (const char* dir = std::getenv("MILLRACE_BENCH_SCREENSHOT")) target.Save(dir);
+}
+
+// Each pass's median over the frames, in milliseconds a frame: passes that run several times a
+// frame (fixed steps, probes) add up within it.
+void BM_GamePasses(benchmark::State& state) {
+  Target target(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  target.Frame();
+  PassTimer::Reset();
+  PassTimer::SetEnabled(true);
+  std::map<std::string, std::vector<double>> perFrame;
+  std::map<std::string, double> before;
+  for (auto _ : state) {
+    target.Frame();
+    for (const auto& [name, total] : PassTimer::Totals()) {
+      perFrame[name].push_back(total.ms - before[name]);
+      before[name] = total.ms;
+    }
+  }
+  PassTimer::SetEnabled(false);
+  for (auto& [name, values] : perFrame) state.counters[name] = Median(values);
+}
+
+}  // namespace
+
+BENCHMARK(BM_GameFrame)->Args({540, 960})->Args({1080, 1920})->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GamePasses)->Args({540, 960})->Args({1080, 1920})->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Log::SetLevel(LogLevel::Warning);
+  try {
+    g_context = GpuContext::Create({GpuContextKind::Headless});
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "no GPU context: %s\n", e.what());
+    return 1;
+  }
+  const std::filesystem::path data = std::filesystem::temp_directory_path() / ("millrace-frame-bench-" + std::to_string(getpid()));
+  TQCore::Bootstrap::SetHubSettings({data});
+  Application& app = Application::Get();
+  app.SetHeadless(true);
+  app.SetClock(std::make_unique<FixedClock>(60.0));
+  Random::InitState(0);
+  AudioOutputSettings audio;
+  audio.headless = true;
+  audio.fixedFrameRate = 60;
+  TQAudio::AudioRuntime::Start(audio);
+  Screen::SetSize(540, 960);
+  if (!StartFullBoard()) {
+    std::fprintf(stderr, "the game did not reach a full board (%d pillars free)\n", FreePillars());
+    return 1;
+  }
+  std::fprintf(stderr, "GPU: %s; LP_NUM_THREADS=%s\n", g_context->Renderer().c_str(),
+               std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "(unset)");
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  SceneManager::Reset();
+  TQAudio::AudioRuntime::Shutdown();
+  std::error_code ec;
+  std::filesystem::remove_all(data, ec);
+  g_context.reset();
+  return 0;
+}

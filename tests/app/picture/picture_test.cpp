@@ -1,0 +1,300 @@
+// Plays the game headless on its own assets and measures what a player sees from the pixels of
+// its screenshots: wheels that show their colours in the stream, a stream that pours as a
+// column, a board and balloons that fit the portrait view clear of the buttons.
+//
+// The pictures stay in MILLRACE_TEST_TMP/picture/<test> for a look.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <stb/stb_image.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct Rgb {
+  float r, g, b;
+};
+
+Rgb Hex(const std::string& h) {
+  auto v = std::stoul(h.substr(1), nullptr, 16);
+  return {static_cast<float>((v >> 16) & 255), static_cast<float>((v >> 8) & 255), static_cast<float>(v & 255)};
+}
+
+/// A screenshot; positions are screen pixels with y up, as in the dump.
+class Picture {
+ public:
+  explicit Picture(const fs::path& file) {
+    unsigned char* px = stbi_load(file.string().c_str(), &m_w, &m_h, nullptr, 3);
+    if (!px) return;
+    m_px.assign(px, px + static_cast<size_t>(m_w) * static_cast<size_t>(m_h) * 3);
+    stbi_image_free(px);
+  }
+  bool loaded() const { return !m_px.empty(); }
+  int width() const { return m_w; }
+  int height() const { return m_h; }
+  Rgb At(int x, int y) const {
+    const size_t i = (static_cast<size_t>(m_h - 1 - y) * static_cast<size_t>(m_w) + static_cast<size_t>(x)) * 3;
+    return {static_cast<float>(m_px[i]), static_cast<float>(m_px[i + 1]), static_cast<float>(m_px[i + 2])};
+  }
+  /// The share of pixels in [x0, x1) x [y0, y1) (clipped to the picture) for which `test` holds.
+  template <typename Test> double Fraction(int x0, int y0, int x1, int y1, Test test) const {
+    int hits = 0, all = 0;
+    for (int y = std::max(0, y0); y < std::min(m_h, y1); ++y)
+      for (int x = std::max(0, x0); x < std::min(m_w, x1); ++x) {
+        ++all;
+        hits += test(At(x, y), x, y) ? 1 : 0;
+      }
+    return all ? static_cast<double>(hits) / all : 0.0;
+  }
+
+ private:
+  int m_w = 0, m_h = 0;
+  std::vector<unsigned char> m_px;
+};
+
+bool IsWater(Rgb p) { return p.b >= 95 && p.b >= p.r + 55 && p.b >= p.g + 25; }
+
+/// The pixel is the colour `c` under some light between a third and all of it.
+bool IsShadeOf(Rgb p, Rgb c) {
+  const float cc = c.r * c.r + c.g * c.g + c.b * c.b;
+  const float k = (p.r * c.r + p.g * c.g + p.b * c.b) / cc;
+  if (k < 0.33f || k > 1.1f) return false;
+  const float dr = p.r - k * c.r, dg = p.g - k * c.g, db = p.b - k * c.b;
+  return std::sqrt(dr * dr + dg * dg + db * db) < 0.15f * std::sqrt(cc);
+}
+
+json ReadJson(const fs::path& f) {
+  std::ifstream in(f);
+  return json::parse(in);
+}
+
+class PictureTest : public testing::Test {
+ protected:
+  static inline fs::path s_dir;
+  static inline int s_exit = -1;
+
+  // The session runs once a process, in a folder of the first test's name: the tests may run
+  // in processes of their own at once.
+  void SetUp() override {
+    if (s_exit == -1) {
+      const char* root = std::getenv("MILLRACE_TEST_TMP");
+      s_dir = fs::path(root && *root ? root : "/tmp") / "picture" / testing::UnitTest::GetInstance()->current_test_info()->name();
+      fs::remove_all(s_dir);
+      fs::create_directories(s_dir);
+      const std::string cmd = "cd " + s_dir.string() + " && " + MILLRACE_EXE + " --headless --quiet --script " + SCRIPT +
+                              " --data-dir " + (s_dir / "data").string();
+      s_exit = std::system(cmd.c_str());
+    }
+    ASSERT_EQ(s_exit, 0) << "the scripted session ran";
+  }
+
+  static json WheelAsset(int level) {
+    return ReadJson(fs::path(GAME_ASSETS) / "Resources/Prefabs/Wheels" / ("Wheel-L" + std::to_string(level) + ".json"));
+  }
+  static json WheelModel(int level) {
+    const json asset = WheelAsset(level);
+    for (const json& c : asset["root"]["components"])
+      if (c["type"] == "WheelModel") return c;
+    return json::object();
+  }
+  /// Screen pixels a world unit at the board's depth: pillars 0 and 1 in the stage and on screen.
+  static double PixelsPerUnit(const json& dump) {
+    const json stage = ReadJson(fs::path(GAME_ASSETS) / "scenes/Stage1.json");
+    std::vector<double> worldX;
+    for (const json& o : stage["objects"])
+      if (o["name"] == "Board")
+        for (const json& p : o["children"]) worldX.push_back(p["transform"]["position"][0].get<double>());
+    const double screen = dump["pillars"][1]["screen"][0].get<double>() - dump["pillars"][0]["screen"][0].get<double>();
+    return screen / (worldX.at(1) - worldX.at(0));
+  }
+  /// The wheel's outer radius in pixels: hub, blade and paddle.
+  static double RadiusPixels(int level, double ppu) {
+    const json m = WheelModel(level);
+    const double width = m.contains("bladeWidth") ? m["bladeWidth"].get<double>() : 0.14;
+    return (m["hubRadius"].get<double>() + m["bladeLength"].get<double>() + 0.35 * width) * ppu;
+  }
+};
+
+TEST_F(PictureTest, WheelsShowTheirColoursInTheStreamAndFitTheView) {
+  Picture pic(s_dir / "play.png");
+  ASSERT_TRUE(pic.loaded());
+  const json dump = ReadJson(s_dir / "play.json");
+  const double ppu = PixelsPerUnit(dump);
+  ASSERT_GE(dump["wheels"].size(), 3u) << dump["wheels"].dump();
+  bool sideSeen = false;
+  for (const json& w : dump["wheels"]) {
+    const int level = w["level"];
+    const int pillar = w["pillar"];
+    const double x = w["screen"][0], y = w["screen"][1];
+    const double r = RadiusPixels(level, ppu);
+    const Rgb colour = Hex(WheelModel(level)["color"]);
+    SCOPED_TRACE(testing::Message() << "wheel on pillar " << pillar << ", level " << level);
+    EXPECT_GE(x - r, 0.0);
+    EXPECT_LE(x + r, pic.width());
+    EXPECT_GE(y - r, 0.0);
+    EXPECT_LE(y + r, pic.height());
+    // Inside the wheel's disc: its blades cover about a third of it when nothing is in front.
+    const double shown = pic.Fraction(static_cast<int>(x - r), static_cast<int>(y - r), static_cast<int>(x + r),
+                                      static_cast<int>(y + r), [&](Rgb p, int px, int py) {
+                                        const double dx = px - x, dy = py - y;
+                                        return dx * dx + dy * dy <= r * r && IsShadeOf(p, colour);
+                                      }) /
+                          (3.14159 / 4.0);
+    std::cout << "[ measured ] pillar " << pillar << " level " << level << ": wheel colours on " << shown
+              << " of its disc\n";
+    const bool side = pillar % 3 != 1;
+    sideSeen = sideSeen || side;
+    EXPECT_GE(shown, side ? 0.2 : 0.1) << "the wheel is visible through the water";
+    for (const json& o : dump["wheels"]) {
+      if (o["pillar"] == w["pillar"]) continue;
+      const double d = std::hypot(o["screen"][0].get<double>() - x, o["screen"][1].get<double>() - y);
+      EXPECT_GE(d, r + RadiusPixels(o["level"], ppu)) << "no overlap with the wheel on pillar " << o["pillar"];
+    }
+  }
+  EXPECT_TRUE(sideSeen) << "the script puts a wheel on a side pillar";
+}
+
+TEST_F(PictureTest, TheStreamPoursAsAColumnAndDrainsOffTheBottom) {
+  Picture pic(s_dir / "play.png");
+  ASSERT_TRUE(pic.loaded());
+  const int w = pic.width(), h = pic.height();
+  auto water = [](Rgb p, int, int) { return IsWater(p); };
+  // Just below the balance, where it pours in.
+  const double top = pic.Fraction(w / 2 - 20, h - 160, w / 2 + 20, h - 100, water);
+  // The board's sides, between the buttons and the balance.
+  const double sides = (pic.Fraction(0, 170, w / 6, h - 110, water) + pic.Fraction(w - w / 6, 170, w, h - 110, water)) / 2;
+  // The bottom edge below the buttons.
+  const double bottom = pic.Fraction(0, 0, w, 28, water);
+  std::cout << "[ measured ] water: " << top << " of the column's top, " << sides << " of the board's sides, " << bottom
+            << " of the bottom edge\n";
+  EXPECT_GE(top, 0.5) << "a column pours from the top";
+  EXPECT_LE(sides, 0.06) << "no cloud of spray over the board";
+  EXPECT_GE(bottom, 0.05) << "the water drains off the bottom";
+}
+
+TEST_F(PictureTest, BalloonsSitClearOfTheButtons) {
+  for (const char* shot : {"start", "play"}) {
+    SCOPED_TRACE(shot);
+    Picture pic(s_dir / (std::string(shot) + ".png"));
+    ASSERT_TRUE(pic.loaded());
+    const json dump = ReadJson(s_dir / (std::string(shot) + ".json"));
+    ASSERT_FALSE(dump["balloons"].empty());
+    for (const json& b : dump["balloons"]) {
+      const int cx = static_cast<int>(b["screen"][0].get<double>()), cy = static_cast<int>(b["screen"][1].get<double>());
+      // The balloon's red pixels near its centre, and their bounding box.
+      int x0 = pic.width(), y0 = pic.height(), x1 = -1, y1 = -1;
+      pic.Fraction(cx - 60, cy - 60, cx + 60, cy + 60, [&](Rgb p, int x, int y) {
+        const bool red = p.r > 170 && p.g < 120 && p.b < 120;
+        if (red) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        return red;
+      });
+      ASSERT_GE(x1, x0) << "the balloon at " << cx << "," << cy << " is drawn";
+      for (const json& button : dump["buttons"]) {
+        const json& r = button["rect"];
+        const bool apart = x1 < r[0].get<double>() || x0 > r[2].get<double>() || y1 < r[1].get<double>() || y0 > r[3].get<double>();
+        EXPECT_TRUE(apart) << "balloon " << x0 << "," << y0 << ".." << x1 << "," << y1 << " under " << button["name"] << " " << r;
+      }
+    }
+  }
+}
+
+TEST_F(PictureTest, TheSettingsButtonShowsItsIcon) {
+  Picture pic(s_dir / "play.png");
+  ASSERT_TRUE(pic.loaded());
+  const json dump = ReadJson(s_dir / "play.json");
+  bool found = false;
+  for (const json& button : dump["buttons"]) {
+    if (button["name"] != "SettingsButton") continue;
+    found = true;
+    const json& r = button["rect"];
+    // A white gear on the button's grey face.
+    const double white = pic.Fraction(static_cast<int>(r[0].get<double>()), static_cast<int>(r[1].get<double>()),
+                                      static_cast<int>(r[2].get<double>()), static_cast<int>(r[3].get<double>()),
+                                      [](Rgb p, int, int) { return p.r > 225 && p.g > 225 && p.b > 225; });
+    std::cout << "[ measured ] settings button: " << white << " white\n";
+    EXPECT_GE(white, 0.15);
+    EXPECT_LE(white, 0.6);
+  }
+  EXPECT_TRUE(found) << dump["buttons"].dump();
+}
+
+TEST(WheelColours, EveryLevelStandsApartFromTheWaterAndFromTheOthers) {
+  // The water as the stage tints it, in 0..255.
+  const json stage = ReadJson(fs::path(GAME_ASSETS) / "scenes/Stage1.json");
+  Rgb water{};
+  for (const json& o : stage["objects"])
+    for (const json& c : o.value("components", json::array()))
+      if (c.value("type", "") == "Bubbles") {
+        const json& col = c["m_particleColor"];
+        water = {255 * col[0].get<float>(), 255 * col[1].get<float>(), 255 * col[2].get<float>()};
+      }
+  ASSERT_GT(water.b, 0.0f);
+  auto distance = [](Rgb a, Rgb b) { return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b)); };
+  std::vector<Rgb> levels;
+  for (int level = 0; fs::exists(fs::path(GAME_ASSETS) / "Resources/Prefabs/Wheels" / ("Wheel-L" + std::to_string(level) + ".json")); ++level) {
+    const json asset = ReadJson(fs::path(GAME_ASSETS) / "Resources/Prefabs/Wheels" / ("Wheel-L" + std::to_string(level) + ".json"));
+    for (const json& c : asset["root"]["components"])
+      if (c["type"] == "WheelModel") levels.push_back(Hex(c["color"]));
+  }
+  ASSERT_GE(levels.size(), 2u);
+  for (size_t i = 0; i < levels.size(); ++i) {
+    EXPECT_GE(distance(levels[i], water), 150.0f) << "level " << i << " against the water";
+    EXPECT_FALSE(IsWater(levels[i])) << "level " << i;
+    for (size_t j = i + 1; j < levels.size(); ++j) EXPECT_GE(distance(levels[i], levels[j]), 90.0f) << "levels " << i << " and " << j;
+  }
+}
+
+TEST_F(PictureTest, APayoutShowsItsNumeralsRising) {
+  // Gold numeral ink on the board, above the balloons and below the balance.
+  struct Ink {
+    int pixels = 0;
+    int top = -1;
+  };
+  std::vector<Ink> frames;
+  for (int i = 0; i < 12; ++i) {
+    Picture pic(s_dir / ("coin" + std::to_string(i) + ".png"));
+    ASSERT_TRUE(pic.loaded()) << i;
+    Ink ink;
+    pic.Fraction(0, 260, pic.width(), pic.height() - 120, [&ink](Rgb p, int, int y) {
+      const bool gold = p.r > 220 && p.g > 180 && p.g < 235 && p.b < 120;
+      if (gold) ++ink.pixels, ink.top = std::max(ink.top, y);
+      return gold;
+    });
+    frames.push_back(ink);
+  }
+  bool rising = false;
+  for (size_t i = 0; i + 1 < frames.size(); ++i) {
+    std::cout << "[ measured ] frame " << i << ": " << frames[i].pixels << " numeral pixels, top " << frames[i].top << "\n";
+    rising = rising || (frames[i].pixels >= 200 && frames[i + 1].pixels >= 200 && frames[i + 1].top > frames[i].top);
+  }
+  EXPECT_TRUE(rising) << "readable numerals that move up from one frame to the next";
+}
+
+TEST(CoinPictures, EachPayoutIsANumeralPictureWithInk) {
+  double lastWidth = 0;
+  for (const char* name : {"TEN", "FIFTY", "HUNDRED"}) {
+    SCOPED_TRACE(name);
+    const json sprite = ReadJson(fs::path(GAME_ASSETS) / "Resources/Sprites" / (std::string("Coin-") + name + ".json"));
+    int w = 0, h = 0;
+    unsigned char* px = stbi_load((fs::path(GAME_ASSETS) / sprite["texture"].get<std::string>()).string().c_str(), &w, &h, nullptr, 4);
+    ASSERT_NE(px, nullptr);
+    int ink = 0;
+    for (int i = 0; i < w * h; ++i) ink += px[i * 4 + 3] > 200 && px[i * 4] > 200 && px[i * 4 + 2] < 140 ? 1 : 0;
+    stbi_image_free(px);
+    EXPECT_GE(static_cast<double>(ink) / (w * h), 0.1) << "gold numerals";
+    EXPECT_GE(w, lastWidth) << "\"+100\" is wider than \"+10\"";
+    lastWidth = w;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// The stream drawn as fluid, read back from pixels: what stands in front of the water keeps its
+// colour, the water covers what stands behind it, and the UI stays over the water.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/gpu/buffer.h"
+#include "engine/gpu/graphics.h"
+#include "engine/gpu/primitives.h"
+#include "engine/gpu/shader.h"
+#include "engine/gpu/texture.h"
+#include "engine/render/camera.h"
+#include "engine/render/fluid_renderer.h"
+#include "engine/render/render_system.h"
+#include "game/stream/bubble_simulation.h"
+#include "tests/engine/gpu/gpu_fixture.h"
+#include "tests/engine/ui/ui_fixture.h"
+#include "tests/game/stream/stream_fixture.h"
+
+using namespace Engine;
+using namespace MillraceTest;
+
+namespace {
+
+constexpr int WIDTH = 180, HEIGHT = 320;
+const Color BACKGROUND{0.1f, 0.1f, 0.1f, 1.0f};
+const Vector3 EYE{0, 0, -5};  // looking along +z
+constexpr float FIELD_OF_VIEW = 60.0f;
+
+// A wall of live bubbles across the view in the plane z = 0, drawn as the fluid's billboards.
+class BubbleWall : public FluidParticleSystem {
+ public:
+  BubbleWall() {
+    Stream::BubbleSetup setup = StreamSetup(Stream::ComputeMode::Native, 512);
+    m_sim = std::make_unique<Stream::BubbleSimulation>(*GpuEnvironment::context, setup);
+    std::vector<MeshProperties> records = m_sim->ReadParticles();
+    for (auto& r : records) r.state = 0;
+    size_t n = 0;
+    for (int y = -8; y <= 8; ++y)
+      for (int x = -8; x <= 8; ++x, ++n) {
+        records[n].state = 1;
+        records[n].mat = Matrix4x4::TRS({0.15f * static_cast<float>(x), 0.15f * static_cast<float>(y), 0}, Quaternion::identity(),
+                                        Vector3::one() * 0.3f);
+      }
+    m_sim->meshPropertiesBuffer()->SetData(records);
+    m_sim->PublishGlobals(Color::white(), &m_material, 1.7f);
+    FluidRenderer::Get().Register(this);
+  }
+  ~BubbleWall() override {
+    FluidRenderer::Get().Unregister(this);
+    GlobalShaderProperties().Clear();
+  }
+  void RenderParticles(DrawList& list, const Material& material) override { m_sim->RenderParticles(list, material); }
+  void RenderParticles(DrawList& list) override { RenderParticles(list, m_material); }
+
+ private:
+  std::unique_ptr<Stream::BubbleSimulation> m_sim;
+  Material m_material{Shader::Find("Millrace/BubbleBillboard"), "wall"};
+};
+
+// The pixel of a world point for the test's camera (rows from the bottom).
+Vector2Int PixelOf(Vector3 world) {
+  const float halfHeight = (world.z - EYE.z) * std::tan(FIELD_OF_VIEW * 0.5f * Mathf::Deg2Rad);
+  const float halfWidth = halfHeight * static_cast<float>(WIDTH) / static_cast<float>(HEIGHT);
+  return {static_cast<int>((0.5f + 0.5f * world.x / halfWidth) * WIDTH), static_cast<int>((0.5f + 0.5f * world.y / halfHeight) * HEIGHT)};
+}
+
+int Distance(Color32 a, Color32 b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+class FluidDepthTest : public GpuTest {
+ protected:
+  void TearDown() override { Graphics::SetRenderTarget(nullptr); }
+
+  // The scene (a red block at depth `blockZ`), with or without the fluid over it.
+  std::unique_ptr<Texture2D> Frame(float blockZ, bool fluid) {
+    RenderTextureDescriptor d;
+    d.width = WIDTH;
+    d.height = HEIGHT;
+    d.name = "frame";
+    RenderTexture target(d);
+    Material red(Shader::Find("Millrace/Diffuse"), "block");
+    red.SetColor("_Color", Color::red());
+    DrawList scene;
+    scene.AddMesh(*m_cube, 0, Matrix4x4::TRS({0, 0, blockZ}, Quaternion::identity(), Vector3::one() * 0.6f), red);
+    const CameraView view = CameraView::Perspective(EYE, Quaternion::identity(), FIELD_OF_VIEW, static_cast<float>(WIDTH) / HEIGHT, 0.3f, 60.0f);
+    Graphics::SetRenderTarget(&target);
+    Graphics::Clear(true, true, BACKGROUND);
+    Graphics::Render(scene, view, -1);
+    if (fluid) FluidRenderer::Get().Render(view, &target, WIDTH, HEIGHT);
+    auto image = std::make_unique<Texture2D>(WIDTH, HEIGHT);
+    Graphics::SetRenderTarget(&target);
+    image->ReadPixels(0, 0, WIDTH, HEIGHT, 0, 0);
+    return image;
+  }
+  std::shared_ptr<Mesh> m_cube = Primitives::CreateCube();
+};
+
+TEST_F(FluidDepthTest, ABlockInFrontOfTheWaterKeepsItsColourAndOneBehindItIsCovered) {
+  BubbleWall wall;
+  struct Case {
+    const char* name;
+    float blockZ;
+    bool keepsColour;
+  };
+  for (const Case& c : {Case{"in front", -1.0f, true}, Case{"behind", 1.0f, false}}) {
+    SCOPED_TRACE(c.name);
+    const Vector2Int block = PixelOf({0, 0, c.blockZ});
+    const Vector2Int water = PixelOf({0.9f, 0.9f, 0});
+    auto bare = Frame(c.blockZ, false);
+    auto wet = Frame(c.blockZ, true);
+    const Color32 before = bare->GetPixel32(block.x, block.y), after = wet->GetPixel32(block.x, block.y);
+    ASSERT_GT(before.r, 100) << "the block is where the test looks";
+    if (c.keepsColour)
+      EXPECT_LE(Distance(before, after), 3) << "water behind the block shows through it";
+    else
+      EXPECT_GT(after.b - before.b, 30) << "the water in front tints the block";
+    EXPECT_GT(Distance(wet->GetPixel32(water.x, water.y), bare->GetPixel32(water.x, water.y)), 30) << "the water is drawn beside the block";
+  }
+}
+
+TEST_F(FluidDepthTest, NothingIsDrawnWhereNoBubbleIs) {
+  BubbleWall wall;
+  auto bare = Frame(-1.0f, false);
+  auto wet = Frame(-1.0f, true);
+  for (Vector2Int p : {Vector2Int{2, 2}, Vector2Int{WIDTH - 3, HEIGHT - 3}, Vector2Int{2, HEIGHT / 2}})
+    EXPECT_EQ(wet->GetPixel32(p.x, p.y), bare->GetPixel32(p.x, p.y)) << "at " << p.x << ", " << p.y;
+}
+
+// The frame as the game draws it: the main camera's scene, its fluid, then the UI.
+class FluidUnderUiTest : public UiFixture {
+ protected:
+  void SetUp() override {
+    UiFixture::SetUp();
+    ASSERT_NE(GpuEnvironment::context, nullptr) << "no headless GPU context: " << GpuEnvironment::error;
+    SetShaderRoot(std::filesystem::path(MILLRACE_ASSET_DIR) / "shaders");
+    Screen::SetSize(WIDTH, HEIGHT);
+    GameObject* eye = GameObject::Create("Main Camera");
+    eye->SetTag("MainCamera");
+    eye->transform()->SetPosition(EYE);
+    auto* camera = eye->AddComponent<Camera>();
+    camera->fieldOfView = FIELD_OF_VIEW;
+    camera->farClipPlane = 60.0f;
+    camera->backgroundColor = BACKGROUND;
+  }
+};
+
+TEST_F(FluidUnderUiTest, AnImageOverTheStreamKeepsItsColour) {
+  BubbleWall wall;
+  Canvas* canvas = MakeCanvas();
+  MakeImage("panel", canvas->transform(), {0, 0}, {40, 40}, Color::green());
+  auto shot = RenderSystem::Get().Capture(WIDTH, HEIGHT);
+  EXPECT_EQ(shot->GetPixel32(WIDTH / 2, HEIGHT / 2), (Color32{0, 255, 0, 255}));
+  EXPECT_EQ(shot->GetPixel32(WIDTH / 2 + 15, HEIGHT / 2 - 15), (Color32{0, 255, 0, 255})) << "near the panel's corner";
+  const Color32 beside = shot->GetPixel32(WIDTH / 2 + 35, HEIGHT / 2);
+  EXPECT_GT(beside.b, 60) << "the water around the panel is drawn";
+}
+
+}  // namespace

@@ -33,7 +33,7 @@ class FluidRenderer {
   Color fluidColor{0.35f, 0.62f, 0.95f, 0.45f};
   /// Rows of the offscreen surface (at most the target's): the fluid's cost does not grow with
   /// the screen, and the smoothing covers the same share of the view at every size.
-  int surfaceHeight = 240;
+  int surfaceHeight = 200;
   /// Composite tiles' side, in surface texels (the tile pass's windows are sized for it).
   static constexpr int TILE = 8;
 

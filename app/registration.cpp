@@ -14,6 +14,7 @@
 #include "game/board/BoardTypes.h"
 #include "game/board/Bubbles.h"
 #include "game/board/GraphicsRaycast.h"
+#include "game/cleaning/CleaningTypes.h"
 #include "kits/patterns/PatternTypes.h"
 #include "levels/LevelTypes.h"
 #include "motion/AnimatorHelper.h"
@@ -40,6 +41,7 @@ void RegisterAllTypes() {
   r.Component<TQUserInterface::ScreenManager>("ScreenManager");
   RegisterEconomyUiTypes(r);  // its pop-up builds on the UI's pop-up base
   RegisterBoardTypes(r);
+  RegisterCleaningTypes(r);
   RegisterStreamTypes(r);
   r.Component<GraphicsRaycastTest>("GraphicsRaycastTest");
   TQGameplay::RegisterPathTypes(r);

@@ -1,6 +1,8 @@
 #include "engine/paint/paint.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "engine/gpu/graphics.h"
 #include "engine/gpu/primitives.h"
@@ -70,6 +72,32 @@ Bounds WorldBounds(const Mesh& mesh, const Matrix4x4& toWorld) {
   return out;
 }
 
+// The UV box of the sub-mesh's triangles whose world box meets the brush's; none when no
+// triangle comes near it.
+std::optional<Rect> TouchedUVArea(const Mesh& mesh, int submesh, const std::vector<Vector3>& world, const Bounds& brush) {
+  const std::vector<Vector4>& uvs = mesh.uvs(0);
+  std::vector<uint32_t> indices = mesh.GetIndices(submesh);
+  SubMeshDescriptor d = mesh.GetSubMesh(submesh);
+  if (d.topology != MeshTopology::Triangles) return std::nullopt;
+  float u0 = 1e30f, v0 = 1e30f, u1 = -1e30f, v1 = -1e30f;
+  for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+    size_t a = indices[t] + static_cast<size_t>(d.baseVertex), b = indices[t + 1] + static_cast<size_t>(d.baseVertex),
+           c = indices[t + 2] + static_cast<size_t>(d.baseVertex);
+    Bounds tri(world[a], Vector3::zero());
+    tri.Encapsulate(world[b]);
+    tri.Encapsulate(world[c]);
+    if (!tri.Intersects(brush)) continue;
+    for (size_t i : {a, b, c}) {
+      u0 = std::min(u0, uvs[i].x);
+      v0 = std::min(v0, uvs[i].y);
+      u1 = std::max(u1, uvs[i].x);
+      v1 = std::max(v1, uvs[i].y);
+    }
+  }
+  if (u1 < u0) return std::nullopt;
+  return Rect(u0, v0, u1 - u0, v1 - v0);
+}
+
 void Draw(const PaintCommand& c) {
   Material& m = PaintMaterial(c.decal);
   m.SetMatrix("_BrushMatrix", c.worldToBrush);
@@ -86,12 +114,27 @@ void Draw(const PaintCommand& c) {
     const Mesh& mesh = *filter->mesh;
     const Matrix4x4& toWorld = r->transform()->localToWorldMatrix();
     if (!WorldBounds(mesh, toWorld).Intersects(c.worldBounds)) continue;
+    std::vector<Vector3> world(mesh.vertices().size());
+    for (size_t i = 0; i < world.size(); ++i) world[i] = toWorld.MultiplyPoint3x4(mesh.vertices()[i]);
     PaintableSurface* surface = PaintableSurface::For(*r);
     int slots = std::min(mesh.subMeshCount(), static_cast<int>(r->sharedMaterials.size()));
     for (int slot = 0; slot < slots; ++slot) {
+      std::optional<Rect> area = TouchedUVArea(mesh, slot, world, c.worldBounds);
+      if (!area) continue;
       std::shared_ptr<RenderTexture> target = surface->Texture(slot);
       if (!target) continue;
       Graphics::SetRenderTarget(target.get());
+      // Only the texels of triangles near the brush are drawn: the viewport covers their UV
+      // box (whole texels, one spare on each side) and the shader maps that box onto it.
+      float w = static_cast<float>(target->width()), h = static_cast<float>(target->height());
+      int x0 = std::max(0, static_cast<int>(std::floor(area->x * w)) - 1);
+      int y0 = std::max(0, static_cast<int>(std::floor(area->y * h)) - 1);
+      int x1 = std::min(target->width(), static_cast<int>(std::ceil((area->x + area->width) * w)) + 1);
+      int y1 = std::min(target->height(), static_cast<int>(std::ceil((area->y + area->height) * h)) + 1);
+      if (x1 <= x0 || y1 <= y0) continue;
+      Graphics::SetViewport(x0, y0, x1 - x0, y1 - y0);
+      m.SetVector("_UVRect", {static_cast<float>(x0) / w, static_cast<float>(y0) / h, static_cast<float>(x1 - x0) / w,
+                              static_cast<float>(y1 - y0) / h});
       Graphics::DrawMesh(mesh, slot, toWorld, m, view);
     }
   }

@@ -367,6 +367,8 @@ void Figures(nlohmann::json& f) {
   f["hitting"] = c->nozzle->enabled() && c->nozzle->hitting();
   f["sprayRadius"] = c->nozzle->RadiusAt(c->nozzle->paintTime());
   f["mode"] = c->player->moveMode() == PlayerController::MoveMode::ROTATE ? "rotate" : "translate";
+  Engine::Vector3 turn = c->crate->transform()->eulerAngles();
+  f["crateRotation"] = {turn.x, turn.y, turn.z};
   f["dropsFallen"] = rig->m_drips->dropsFallen();
   f["splats"] = rig->m_splatQuad->splatsPainted();
   const CleanCount& count = c->Count();

@@ -59,7 +59,7 @@ void main() {
   vec3 tangent = normalize(abs(n.y) < 0.9 ? cross(n, vec3(0.0, 1.0, 0.0)) : cross(n, vec3(1.0, 0.0, 0.0)));
   vec3 bitangent = cross(n, tangent);
   vec2 slope = Ripple(v_UV, _Time.x) * _RippleStrength;
-  n = normalize(n + 0.6 * (slope.x * tangent + slope.y * bitangent));
+  n = normalize(n + 0.9 * (slope.x * tangent + slope.y * bitangent));
 
   vec4 albedo = _Color * texture(_MainTex, v_UV);
   vec3 p = (_SplatMatrix * vec4(v_World, 1.0)).xyz * _SplatScale;
@@ -76,6 +76,8 @@ void main() {
   float diffuse = max(dot(n, l), 0.0);
   float specular = pow(max(dot(n, normalize(l + v)), 0.0), mix(8.0, 60.0, wet)) * mix(0.05, 0.6, wet);
   vec3 base = albedo.rgb * mix(1.0, 0.55, wet);
-  o_Color = vec4(base * (0.35 + 0.65 * diffuse) + vec3(specular), albedo.a);
+  // The rings catch the light as a film of water does, whatever the light's direction.
+  float shimmer = max(slope.x + slope.y, 0.0) * 0.22;
+  o_Color = vec4(base * (0.35 + 0.65 * diffuse) + vec3(specular + shimmer * wet), albedo.a);
 }
 #endif

@@ -149,6 +149,23 @@ TEST_F(PaintTest, DecalProjectsItsSquareNotACircle) {
   ExpectColor(At(*rt, 0.3f, 0.0f), GREY, "beyond the square");
 }
 
+TEST_F(PaintTest, ABrushTextureShapesTheDecal) {
+  MeshRenderer* r = Target();
+  // Opaque on its right half, clear on its left.
+  auto brush = std::make_shared<Texture2D>(8, 8, FilterMode::Point);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) brush->SetPixel(x, y, {1, 1, 1, x >= 4 ? 1.0f : 0.0f});
+  brush->Apply();
+  auto* decal = MakePainter<DecalPainter>(Color::blue(), 0.3f);
+  decal->brushTexture = brush;
+  decal->Paint(Vector3::zero(), Quaternion::identity());
+  PaintQueue::Flush();
+  auto rt = Painted(r);
+  ASSERT_NE(rt, nullptr);
+  ExpectColor(At(*rt, 0.15f, 0.0f), Color::blue(), "the opaque half");
+  ExpectColor(At(*rt, -0.15f, 0.0f), GREY, "the clear half");
+}
+
 TEST_F(PaintTest, HigherPriorityLandsOnTopWhateverTheCallOrder) {
   MeshRenderer* r = Target();
   auto* red = MakePainter<SpherePainter>(Color::red(), 0.2f);

@@ -18,6 +18,7 @@
 #include "kits/flocking/FlockingTypes.h"
 #include "kits/ghosts/GhostTypes.h"
 #include "kits/tournaments/TournamentTypes.h"
+#include "game/cleaning/CleaningTypes.h"
 #include "kits/patterns/PatternTypes.h"
 #include "kits/splines/SplineTypes.h"
 #include "levels/LevelTypes.h"
@@ -46,6 +47,7 @@ void RegisterAllTypes() {
   r.Component<TQUserInterface::ScreenManager>("ScreenManager");
   RegisterEconomyUiTypes(r);  // its pop-up builds on the UI's pop-up base
   RegisterBoardTypes(r);
+  RegisterCleaningTypes(r);
   RegisterStreamTypes(r);
   r.Component<GraphicsRaycastTest>("GraphicsRaycastTest");
   TQGameplay::RegisterGhostTypes(r);

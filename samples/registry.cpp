@@ -5,6 +5,7 @@
 #include "samples/tournament/TournamentSample.h"
 #include "samples/flock/FlockSample.h"
 #include "samples/network/NetworkSample.h"
+#include "samples/cleaning/CleaningSample.h"
 #include "samples/patterns/PatternsSample.h"
 #include "samples/smoothing/SmoothingSample.h"
 #include "samples/splines/SplinesSample.h"
@@ -20,6 +21,7 @@ void RegisterAllSamples(SampleRegistry& registry) {
   registry.Add(SplinesSample());
   registry.Add(PatternsSample());
   registry.Add(SmoothingSample());
+  registry.Add(CleaningSample());
 }
 
 }  // namespace Millrace::Samples

@@ -1,9 +1,11 @@
 #include "engine/render/render_system.h"
 
 #include "engine/base/log.h"
+#include "engine/base/time.h"
 #include "engine/gpu/context.h"
 #include "engine/gpu/graphics.h"
 #include "engine/gpu/pass_timer.h"
+#include "engine/gpu/shader.h"
 #include "engine/render/camera.h"
 #include "engine/render/fluid_renderer.h"
 #include "engine/render/picture_writer.h"
@@ -23,6 +25,9 @@ void RenderSystem::DrawCameras(RenderTexture* target, int width, int height) {
   Graphics::SetRenderTarget(target);
   Graphics::SetViewport(0, 0, width, height);
   Graphics::Clear(true, true, Color::black());
+  // Animated shaders read the scaled clock: seconds, and seconds / 20, x 2, x 3.
+  float t = static_cast<float>(Time::time());
+  Shader::SetGlobalVector("_Time", {t, t / 20.0f, t * 2.0f, t * 3.0f});
   DrawList list;
   RenderScene::Collect(list);
   for (Camera* cam : Camera::allCameras()) {

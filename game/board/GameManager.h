@@ -45,8 +45,16 @@ class GameManager : public TQCore::Utils::MonoSingleton<GameManager> {
   void OnStageLoaded() {}
   void OnStageUnloaded();
   void AssignActiveScene(int activeLevelIndex);
-  void RegisterDirtyObject(DirtyObjectRig* rig) { m_dirtyObjectRig = rig; }
-  DirtyObjectRig* GetDirtyObjectRig() const { return m_dirtyObjectRig; }
+  /// The cleaning kit's rig (a template only so that this header needs no more than its name).
+  template <typename Rig = DirtyObjectRig>
+  void RegisterDirtyObject(Rig* rig) {
+    m_dirtyObjectRig = Engine::Ref<Engine::Behaviour>(rig);
+  }
+  /// The registered rig while it lives, else null.
+  template <typename Rig = DirtyObjectRig>
+  Rig* GetDirtyObjectRig() const {
+    return static_cast<Rig*>(m_dirtyObjectRig.get());
+  }
 
   static void Reflect(Engine::TypeBuilder<GameManager>& t);
 
@@ -64,7 +72,7 @@ class GameManager : public TQCore::Utils::MonoSingleton<GameManager> {
   int m_index = 0;
   Engine::Ref<Engine::Behaviour> m_gridManager;
   // The cleaning kit's rig is not part of this game; it registers itself where it is used.
-  DirtyObjectRig* m_dirtyObjectRig = nullptr;
+  Engine::Ref<Engine::Behaviour> m_dirtyObjectRig;
   /// Blocks the "wheel" purchase while the board has no free pillar.
   std::string WheelBlocker() const;
   bool m_blocksWheel = false;

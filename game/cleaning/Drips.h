@@ -1,0 +1,65 @@
+#pragma once
+// Drops at the wet object's lowest drip position: one grows there and falls when it is full,
+// more often the wetter the object is.
+
+#include <memory>
+#include <vector>
+
+#include "engine/object/behaviour.h"
+#include "engine/object/type_registry.h"
+#include "engine/scene/prefab.h"
+#include "game/cleaning/DirtyObject.h"
+
+class Drips : public Engine::Behaviour {
+ public:
+  /// Drops that may fall in one frame; a longer backlog (after a stall) is dropped.
+  static constexpr int MAX_DROPS_PER_FRAME = 4;
+  /// Seconds a fallen drop lives.
+  static constexpr float DROP_LIFETIME = 2.0f;
+
+  std::shared_ptr<Engine::Prefab> m_dripPrefab;
+  Engine::Ref<Engine::Transform> m_formingDrip;
+  float m_dripRate = 1.0f;
+  float m_randomForce = 1.0f;
+  Engine::Vector3 m_dripOffset;
+  Engine::Vector3 m_dripSpawnOffset;
+
+  void OnEnable() override;
+  void Update() override;
+
+  void SetWetness(float wetness) { m_wetness = wetness; }
+  void DripPositions(std::vector<DripPosition*> positions);
+
+  float dripTimer() const { return m_dripTimer; }
+  int lastDripPosition() const { return m_lastDripPosition; }
+  /// Drops that have fallen since this object was made.
+  int dropsFallen() const { return m_dropsFallen; }
+
+  static void Reflect(Engine::TypeBuilder<Drips>& t) {
+    t.Field("m_dripPrefab", &Drips::m_dripPrefab)
+        .Field("m_formingDrip", &Drips::m_formingDrip)
+        .Field("m_dripRate", &Drips::m_dripRate)
+        .Field("m_randomForce", &Drips::m_randomForce)
+        .Field("m_dripOffset", &Drips::m_dripOffset)
+        .Field("m_dripSpawnOffset", &Drips::m_dripSpawnOffset);
+  }
+
+ private:
+  struct FallingDrop {
+    Engine::Ref<Engine::GameObject> drop;
+    float destroyAt = 0.0f;
+  };
+  /// The lowest drip position (the first of equals), or -1 when none is left.
+  int BestPosition() const;
+  void SpawnDrop();
+  void ExpireDrops();
+
+  float m_dripTimer = 0.0f;
+  float m_wetness = 0.0f;
+  Engine::Vector3 m_formingDripInitialScale = Engine::Vector3::one();
+  bool m_haveInitialScale = false;
+  std::vector<Engine::Ref<DripPosition>> m_dripPositions;
+  int m_lastDripPosition = -1;
+  int m_dropsFallen = 0;
+  std::vector<FallingDrop> m_falling;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// The splat projector: after the frame's updates it hands the dirty object's materials the
+// matrix from world space into its own space and 1 / its scale, under names set per instance.
+
+#include <string>
+
+#include "engine/object/behaviour.h"
+#include "engine/object/type_registry.h"
+
+class ProjectTexture : public Engine::Behaviour {
+ public:
+  float m_scale = 1.0f;
+  std::string m_matrixName;
+  std::string m_scaleName;
+
+  void LateUpdate() override;
+  /// World space into this object's space: its inverse rotation after the move by minus its position.
+  Engine::Matrix4x4 WorldToProjector() const;
+
+  static void Reflect(Engine::TypeBuilder<ProjectTexture>& t) {
+    t.Field("m_scale", &ProjectTexture::m_scale)
+        .Field("m_matrixName", &ProjectTexture::m_matrixName)
+        .Field("m_scaleName", &ProjectTexture::m_scaleName);
+  }
+};

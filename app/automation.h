@@ -61,11 +61,13 @@ class AutomationRunner : public Engine::EngineSystem {
  public:
   AutomationRunner(std::vector<ScriptStep> steps, AutomationHooks hooks, bool quitAtEnd);
   void PollEvents() override;
-  bool finished() const { return m_next >= m_steps.size() && !m_dragging && !m_pendingUp; }
+  /// Every step done, including a wait at the end of the script.
+  bool finished() const;
 
  private:
   std::optional<Engine::Vector2> Resolve(const ScriptPosition& p, int line);
   void StartStep(const ScriptStep& s);
+  bool Waiting() const;
 
   std::vector<ScriptStep> m_steps;
   AutomationHooks m_hooks;

@@ -2,23 +2,28 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "app/asset_folder.h"
 #include "app/automation.h"
 #include "app/autoplay.h"
 #include "game/board/Bubbles.h"
 #include "app/registration.h"
 #include "app/state_dump.h"
 #include "audio/AudioRuntime.h"
+#include "audio/base/AudioClipReference.h"
 #include "core/startup/Bootstrap.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/base/time.h"
 #include "engine/gpu/context.h"
+#include "engine/gpu/shader.h"
 #include "engine/input/input.h"
 #include "engine/loop/application.h"
 #include "engine/prefs/data_folder.h"
@@ -64,13 +69,31 @@ std::optional<Engine::Vector2> Locate(const std::string& name) {
   return Engine::Vector2(s.x, s.y);
 }
 
-void Screenshot(const std::string& file) {
+bool Screenshot(const std::string& file) {
   if (!Engine::GpuContext::Current()) {
     Engine::Log::Error("screenshot ", file, ": there is no GPU context");
-    return;
+    return false;
   }
-  if (Engine::RenderSystem::Get().SavePNG(file, Engine::Screen::width(), Engine::Screen::height()))
-    Engine::Log::Info("screenshot written to ", std::filesystem::absolute(file).string());
+  if (!Engine::RenderSystem::Get().SavePNG(file, Engine::Screen::width(), Engine::Screen::height())) return false;
+  Engine::Log::Info("screenshot written to ", std::filesystem::absolute(file).string());
+  return true;
+}
+
+// The whole script file; an error message when it cannot be read (a folder, no permission).
+std::optional<std::string> ReadScriptFile(const std::string& file, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    error = "is a folder, not a script";
+    return std::nullopt;
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) {
+    error = std::string("cannot be read (") + std::strerror(errno) + ")";
+    return std::nullopt;
+  }
+  return text.str();
 }
 
 }  // namespace
@@ -84,15 +107,14 @@ int Run(const Options& options) {
 
   std::vector<ScriptStep> script;
   if (options.script) {
-    std::ifstream in(*options.script);
-    if (!in) {
-      std::fprintf(stderr, "millrace: cannot read the script %s\n", options.script->c_str());
+    std::string error;
+    auto text = ReadScriptFile(*options.script, error);
+    if (!text) {
+      std::fprintf(stderr, "millrace: the script %s %s\n", options.script->c_str(), error.c_str());
       return 2;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     try {
-      script = ParseScript(text.str());
+      script = ParseScript(*text);
     } catch (const ScriptError& e) {
       std::fprintf(stderr, "millrace: %s: %s\n", options.script->c_str(), e.what());
       return 2;
@@ -107,6 +129,18 @@ int Run(const Options& options) {
     return 1;
   }
   TQCore::Bootstrap::SetHubSettings({dataDir});
+
+  try {
+    std::filesystem::path assets = ResolveAssetFolder(options.assets);
+    Resources::SetAssetRoot(assets);
+    SetShaderRoot(assets / "shaders");
+    // An installed copy carries the synthesised sounds; the source tree's are in the build tree.
+    if (std::error_code ec; std::filesystem::is_directory(assets / "audio", ec)) TQAudio::AudioClipLibrary::SetFolder(assets / "audio");
+    Log::Info("assets from ", assets.string());
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "millrace: %s\n", e.what());
+    return 2;
+  }
 
   std::unique_ptr<GpuContext> gpu;
   GpuContextSettings gs;
@@ -148,6 +182,7 @@ int Run(const Options& options) {
     window = std::make_unique<WindowEvents>(*gpu, dataDir);
     app.AddSystem(window.get());
   }
+  bool outputFailed = false;  // an asked-for screenshot or dump that could not be written
   std::unique_ptr<AutomationRunner> runner;
   if (!script.empty()) {
     AutomationHooks hooks;
@@ -156,8 +191,8 @@ int Run(const Options& options) {
       Engine::GameObject* go = Engine::World::Get().Find(name);
       return go ? UiCentre(go) : std::nullopt;
     };
-    hooks.screenshot = Screenshot;
-    hooks.dump = [](const std::string& f) { WriteStateDump(f); };
+    hooks.screenshot = [&outputFailed](const std::string& f) { outputFailed |= !Screenshot(f); };
+    hooks.dump = [&outputFailed](const std::string& f) { outputFailed |= !WriteStateDump(f); };
     runner = std::make_unique<AutomationRunner>(std::move(script), hooks, options.frames < 0);
     app.AddSystem(runner.get());
   }
@@ -177,20 +212,29 @@ int Run(const Options& options) {
     Log::Error("the build index lists no scene");
     return 1;
   }
-  SceneManager::LoadScene(0);
+  bool sceneFailed = false;
+  SceneManager::LoadSceneAsync(0)->OnCompleted([&sceneFailed](AsyncOperation& op) {
+    if (!op.failed()) return;
+    sceneFailed = true;
+    Application::Quit();
+  });
   int64_t frames = options.frames;
   if (options.headless && frames < 0 && !runner) frames = 600;
   app.Run(frames);
 
-  if (options.dump) WriteStateDump(*options.dump);
-  if (options.screenshot) Screenshot(*options.screenshot);
+  if (options.dump) outputFailed |= !WriteStateDump(*options.dump);
+  if (options.screenshot) outputFailed |= !Screenshot(*options.screenshot);
   if (!Application::isQuitting()) {
     Application::Quit();
     app.RunFrame();
   }
   SceneManager::Reset();
   TQAudio::AudioRuntime::Shutdown();
-  return 0;
+  if (sceneFailed) {
+    std::fprintf(stderr, "millrace: the first scene could not be loaded (see above)\n");
+    return 1;
+  }
+  return outputFailed ? 1 : 0;
 }
 
 }  // namespace Millrace

@@ -62,6 +62,8 @@ void Application::InstallSignalHandlers() {
   sigemptyset(&sa.sa_mask);
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
+  // A closed terminal: save and leave like any other request to end.
+  sigaction(SIGHUP, &sa, nullptr);
 }
 
 void Application::Quit() { Get().m_quitRequested = true; }

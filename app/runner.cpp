@@ -18,6 +18,7 @@
 #include "app/state_dump.h"
 #include "audio/AudioRuntime.h"
 #include "audio/base/AudioClipReference.h"
+#include "core/ConfigParams.h"
 #include "core/startup/Bootstrap.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -175,6 +176,11 @@ int Run(const Options& options) {
     return 2;
   }
   RegisterAllTypes();
+  // The board reads its tuning without a test: a game without it cannot start.
+  if (!ConfigParams::Instance()) {
+    std::fprintf(stderr, "millrace: the configuration asset \"ConfigParams\" is missing or unusable (see above)\n");
+    return 1;
+  }
   RenderSystem::Install();
   UiSystem::Install();
   std::unique_ptr<WindowEvents> window;

@@ -122,8 +122,8 @@ void Bubbles::ClearMesh() {
 }
 
 void Bubbles::Reflect(Engine::TypeBuilder<Bubbles>& t) {
-  t.Field("m_renderParticles", &Bubbles::m_renderParticles).Field("population", &Bubbles::population);
-  t.Field("m_numSeedPoints", &Bubbles::m_numSeedPoints).Field("m_renderBoundsRange", &Bubbles::m_renderBoundsRange);
+  t.Field("m_renderParticles", &Bubbles::m_renderParticles).Field("population", &Bubbles::population).Within(1, 1 << 18);
+  t.Field("m_numSeedPoints", &Bubbles::m_numSeedPoints).Within(1, 1 << 16).Field("m_renderBoundsRange", &Bubbles::m_renderBoundsRange);
   t.Field("m_radiusScale", &Bubbles::m_radiusScale).Field("m_particleColor", &Bubbles::m_particleColor);
   t.Field("m_particleShader", &Bubbles::m_particleShader).Field("m_obiParticleShader", &Bubbles::m_obiParticleShader);
   t.Field("m_topOfLiquidRadius", &Bubbles::m_topOfLiquidRadius).Field("m_spawnPoint", &Bubbles::m_spawnPoint);

@@ -1,7 +1,11 @@
 #include "app/automation.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string_view>
 
@@ -147,6 +151,16 @@ std::vector<ScriptStep> ParseScript(const std::string& text) {
   return steps;
 }
 
+std::string ReadScriptFile(const std::string& file) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) throw ScriptError("is a folder, not a script");
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) throw ScriptError(std::string("cannot be read (") + std::strerror(errno) + ")");
+  return text.str();
+}
+
 AutomationRunner::AutomationRunner(std::vector<ScriptStep> steps, AutomationHooks hooks, bool quitAtEnd)
     : m_steps(std::move(steps)), m_hooks(std::move(hooks)), m_quitAtEnd(quitAtEnd) {}
 
@@ -165,7 +179,7 @@ std::optional<Engine::Vector2> AutomationRunner::Resolve(const ScriptPosition& p
                              p.value.y / 100.0f * static_cast<float>(Engine::Screen::height()));
     case ScriptPosition::Kind::Object: {
       auto at = m_hooks.locate ? m_hooks.locate(p.name) : std::nullopt;
-      if (!at) Engine::Log::Warning("script line ", line, ": no object named '", p.name, "'; step skipped");
+      if (!at) Engine::Log::Warning("script line ", line, ": no object named '", Echo(p.name), "'; step skipped");
       return at;
     }
   }
@@ -211,7 +225,7 @@ void AutomationRunner::StartStep(const ScriptStep& s) {
       // hidden or disabled button does nothing, as for a person.
       auto at = m_hooks.uiCentre ? m_hooks.uiCentre(s.text) : std::nullopt;
       if (!at) {
-        Engine::Log::Warning("script line ", s.line, ": no UI element named '", s.text, "'");
+        Engine::Log::Warning("script line ", s.line, ": no UI element named '", Echo(s.text), "'");
         break;
       }
       Input::FeedPointerPosition(*at);

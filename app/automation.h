@@ -43,6 +43,8 @@ class ScriptError : public std::runtime_error {
 
 /// Throws ScriptError ("line 4: ...") on the first bad line.
 std::vector<ScriptStep> ParseScript(const std::string& text);
+/// The text of a script file; throws ScriptError when it is a folder or cannot be read.
+std::string ReadScriptFile(const std::string& file);
 
 /// What the runner needs from the game to carry out a script.
 struct AutomationHooks {

@@ -2,13 +2,9 @@
 
 #include <SDL.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "app/asset_folder.h"
 #include "app/automation.h"
@@ -80,23 +76,6 @@ bool Screenshot(const std::string& file) {
   return true;
 }
 
-// The whole script file; an error message when it cannot be read (a folder, no permission).
-std::optional<std::string> ReadScriptFile(const std::string& file, std::string& error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) {
-    error = "is a folder, not a script";
-    return std::nullopt;
-  }
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad()) {
-    error = std::string("cannot be read (") + std::strerror(errno) + ")";
-    return std::nullopt;
-  }
-  return text.str();
-}
-
 }  // namespace
 
 int Run(const Options& options) {
@@ -108,14 +87,8 @@ int Run(const Options& options) {
 
   std::vector<ScriptStep> script;
   if (options.script) {
-    std::string error;
-    auto text = ReadScriptFile(*options.script, error);
-    if (!text) {
-      std::fprintf(stderr, "millrace: the script %s %s\n", options.script->c_str(), error.c_str());
-      return 2;
-    }
     try {
-      script = ParseScript(*text);
+      script = ParseScript(ReadScriptFile(*options.script));
     } catch (const ScriptError& e) {
       std::fprintf(stderr, "millrace: %s: %s\n", options.script->c_str(), e.what());
       return 2;

@@ -98,6 +98,7 @@ namespace detail {
 inline constexpr size_t MAX_LIST_LENGTH = size_t{1} << 20;
 
 inline std::string Shown(double x) {
+  if (x == static_cast<double>(static_cast<int64_t>(x)) && x > -1e15 && x < 1e15) return std::to_string(static_cast<int64_t>(x));
   std::ostringstream o;
   o << x;
   return o.str();

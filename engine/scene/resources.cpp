@@ -105,6 +105,15 @@ std::shared_ptr<Asset> Resources::Load(const std::string& path) {
       if (!a) continue;
       a->SetPath(path);
       s.cache[path] = a;
+      // Cached first: a template that refers back to itself finds itself while it is checked.
+      if (const auto* prefab = dynamic_cast<const Prefab*>(a.get())) {
+        try {
+          prefab->Check();
+        } catch (...) {
+          s.cache.erase(path);
+          throw;
+        }
+      }
       return a;
     } catch (const AssetError& e) {
       ReportOnce(e.what());

@@ -99,6 +99,24 @@ TEST(ScriptParse, AByteOrderMarkIsSkipped) {
   EXPECT_THROW(ParseScript("wait 1f\n\xEF\xBB\xBFwait 3f\n"), ScriptError) << "only at the very start";
 }
 
+TEST(ScriptFile, AFolderOrAMissingFileIsAnError) {
+  MillraceTest::ScratchFolder tmp("app");
+  std::ofstream(tmp / "ok.script") << "wait 1f\n";
+  EXPECT_EQ(ReadScriptFile((tmp / "ok.script").string()), "wait 1f\n");
+  struct Case {
+    std::filesystem::path file;
+    const char* mentions;
+  };
+  for (const Case& c : {Case{tmp.Path(), "is a folder, not a script"}, Case{tmp / "missing.script", "cannot be read (No such file"}}) {
+    try {
+      ReadScriptFile(c.file.string());
+      ADD_FAILURE() << "no error for " << c.file;
+    } catch (const ScriptError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(Options, ParseAndRejectWithAMessage) {
   const char* good[] = {"millrace", "--headless", "--frames", "120", "--fixed-fps", "30", "--seed", "7", "--data-dir", "/tmp/x", "--autoplay"};
   std::string err;

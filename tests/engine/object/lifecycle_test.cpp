@@ -253,4 +253,30 @@ TEST_F(BehaviourFaultTest, AFailingCallbackDisablesOnlyThatBehaviour) {
   }
 }
 
+// An engine system or a notification handler that throws is reported and the frame goes on.
+class ThrowingSystem : public EngineSystem {
+ public:
+  int frames = 0;
+  void AfterUpdate() override {
+    ++frames;
+    throw std::runtime_error("system broke");
+  }
+};
+
+TEST_F(BehaviourFaultTest, TheFrameLoopSurvivesAThrowingSystemOrHandler) {
+  ThrowingSystem system;
+  Application::Get().AddSystem(&system);
+  Application::Get().pauseChanged.Add(Delegate<void(bool)>::FromCallable(this, [](bool) { throw std::runtime_error("handler broke"); }));
+  auto* counter = GameObject::Create("Counter", nullptr)->AddComponent<Counter>();
+  Step(3);
+  Application::Get().SendPause(true);
+  Step(1);
+  EXPECT_EQ(system.frames, 4);
+  EXPECT_EQ(counter->updates, 4);
+  EXPECT_NE(m_log.find("frame loop: a system's update failed: system broke"), std::string::npos) << m_log;
+  EXPECT_NE(m_log.find("frame loop: a pause handler failed: handler broke"), std::string::npos) << m_log;
+  Application::Get().RemoveSystem(&system);
+}
+
 }  // namespace
+

@@ -56,6 +56,17 @@ class ProgressReporter : public Engine::EngineSystem {
   Clock::time_point m_start, m_last;
 };
 
+/// Ends the run after a scene that could not be loaded: the game cannot go on without it.
+class SceneFailureWatch : public Engine::EngineSystem {
+ public:
+  void EndFrame() override {
+    if (failed || Engine::SceneManager::failedLoads() == 0) return;
+    failed = true;
+    Engine::Application::Quit();
+  }
+  bool failed = false;
+};
+
 std::optional<Engine::Vector2> Locate(const std::string& name) {
   Engine::GameObject* go = Engine::World::Get().Find(name);
   if (!go) return std::nullopt;
@@ -191,12 +202,9 @@ int Run(const Options& options) {
     Log::Error("the build index lists no scene");
     return 1;
   }
-  bool sceneFailed = false;
-  SceneManager::LoadSceneAsync(0)->OnCompleted([&sceneFailed](AsyncOperation& op) {
-    if (!op.failed()) return;
-    sceneFailed = true;
-    Application::Quit();
-  });
+  SceneFailureWatch sceneWatch;
+  app.AddSystem(&sceneWatch);
+  SceneManager::LoadScene(0);
   int64_t frames = options.frames;
   if (options.headless && frames < 0 && !runner) frames = 600;
   app.Run(frames);
@@ -209,8 +217,8 @@ int Run(const Options& options) {
   }
   SceneManager::Reset();
   TQAudio::AudioRuntime::Shutdown();
-  if (sceneFailed) {
-    std::fprintf(stderr, "millrace: the first scene could not be loaded (see above)\n");
+  if (sceneWatch.failed) {
+    std::fprintf(stderr, "millrace: a scene could not be loaded (see above)\n");
     return 1;
   }
   return outputFailed ? 1 : 0;

@@ -119,6 +119,9 @@ TEST(EndToEnd, FaultsOfTheCommandLineAndTheAssetsAreErrorsWithTheirExitCode) {
   const std::string badMoney = assetsWith("bad-money", [&](const auto& a) {
     replaceInFile(a / "Resources" / "ConfigParams.json", "\"money\": 30", "\"money\": -5");
   });
+  const std::string badWheel = assetsWith("bad-wheel", [&](const auto& a) {
+    replaceInFile(a / "Resources" / "Prefabs" / "Wheels" / "Wheel-L0.json", "\"bladeCount\": 6", "\"bladeCount\": 2000000000");
+  });
   const std::string badScene = assetsWith("bad-scene", [](const auto& a) { std::ofstream(a / "scenes" / "Bootstrap.json") << "{ torn"; });
   struct Case {
     std::string args;
@@ -133,7 +136,8 @@ TEST(EndToEnd, FaultsOfTheCommandLineAndTheAssetsAreErrorsWithTheirExitCode) {
                         Case{"--headless --frames 3 --assets " + (dir / "nowhere").string() + data, 2, "is not an assets folder"},
                         Case{"--headless --frames 3" + noConfig + data, 1, "\"ConfigParams\" is missing"},
                         Case{"--headless --frames 3" + badMoney + data, 1, "field 'money': -5 is out of range"},
-                        Case{"--headless --frames 3" + badScene + data, 1, "the first scene could not be loaded"},
+                        Case{"--headless --frames 3" + badScene + data, 1, "a scene could not be loaded"},
+                        Case{"--headless --frames 30" + badWheel + data, 1, "field 'bladeCount': 2000000000 is out of range (1 to 64)"},
                         Case{"--frames x", 2, "--frames: not a frame count"}}) {
     std::string out, err;
     EXPECT_EQ(RunGameCapturing(c.args, dir, out, err), c.exitCode) << c.args << "\n" << err;

@@ -26,11 +26,11 @@ class ConfigParams : public TQGameplay::GenericConfig<ConfigParams> {
   float animationSpeedBallon = 1.0f;
   int32_t ballonMoney = 10;
 
-  /// Logs an entry of `field` that names nothing among the `available` pillars or wheel levels,
+  /// Logs an entry of `field` that names none of the `available` things (pillars, wheel levels),
   /// with the file and the field, and what the game does instead.
-  void ReportBadIndex(const char* field, size_t position, int value, size_t available, const char* instead) const {
+  void ReportBadIndex(const char* field, size_t position, int value, size_t available, const char* things, const char* instead) const {
     Engine::Log::Error("Resources/", path().empty() ? std::string("ConfigParams") : path(), ".json: ConfigParams: field '", field, "'[",
-                       position, "]: ", value, " is beyond the ", available, " there are; ", instead);
+                       position, "]: ", value, " is beyond the ", available, " ", things, " there are; ", instead);
   }
 
   static void Reflect(Engine::TypeBuilder<ConfigParams>& t) {

@@ -129,9 +129,8 @@ template <typename V>
 void CheckLength(const V& value, size_t least, size_t most) {
   if constexpr (IsList<V>::value) {
     if (value.size() < least || value.size() > most)
-      throw FieldError(value.empty() ? std::string("the list is empty; it needs at least ") + std::to_string(least) + " entries"
-                                     : "a list of " + std::to_string(value.size()) + " entries; it needs " + std::to_string(least) +
-                                           " to " + std::to_string(most));
+      throw FieldError((value.empty() ? std::string("the list is empty") : "a list of " + std::to_string(value.size()) + " entries") +
+                       " (" + std::to_string(least) + " to " + std::to_string(most) + " are needed)");
   } else {
     throw std::logic_error("a length bound on a field that is not a list");
   }

@@ -17,7 +17,8 @@ Pillar* GridManager::GetGrid() {
   ConfigParams* config = ConfigParams::Instance();
   const int listed = config && gridNo < static_cast<int>(config->pillerIndex.size()) ? config->pillerIndex[static_cast<size_t>(gridNo)] : -1;
   if (listed >= 0 && static_cast<size_t>(listed) >= m_allPillars.size())
-    config->ReportBadIndex("pillerIndex", static_cast<size_t>(gridNo), listed, m_allPillars.size(), "the lowest free pillar is taken");
+    config->ReportBadIndex("pillerIndex", static_cast<size_t>(gridNo), listed, m_allPillars.size(), "pillars",
+                           "the lowest free pillar is taken");
   if (listed >= 0 && static_cast<size_t>(listed) < m_allPillars.size()) {
     result = GetPillar(listed);
   } else {

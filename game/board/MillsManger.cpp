@@ -30,7 +30,9 @@ void MillsManger::GenerateMill() {
   int level = (config && millNo < static_cast<int>(config->millsLevel.size())) ? config->millsLevel[static_cast<size_t>(millNo)] : 0;
   if (level < 0 || static_cast<size_t>(level) >= m_mills->mills.size()) {
     // As for a purchase past the end of the list.
-    if (config) config->ReportBadIndex("millsLevel", static_cast<size_t>(millNo), level, m_mills->mills.size(), "a level-0 wheel is made");
+    if (config)
+      config->ReportBadIndex("millsLevel", static_cast<size_t>(millNo), level, m_mills->mills.size(), "wheel levels",
+                             "a level-0 wheel is made");
     level = 0;
     if (m_mills->mills.empty()) return;
   }
@@ -72,7 +74,7 @@ void MillsManger::SpawnWedge() {
   for (size_t k = 0; k < config->wedgesIndex.size(); ++k) {
     const int index = config->wedgesIndex[k];
     Pillar* pillar = grid->GetPillar(index);
-    if (!pillar) config->ReportBadIndex("wedgesIndex", k, index, grid->m_allPillars.size(), "that wedge is left out");
+    if (!pillar) config->ReportBadIndex("wedgesIndex", k, index, grid->m_allPillars.size(), "pillars", "that wedge is left out");
     if (!pillar || pillar->Fill()) continue;
     Engine::GameObject* go = Place(m_wedges, pillar, true);
     if (!go) continue;

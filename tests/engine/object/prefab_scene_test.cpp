@@ -172,8 +172,8 @@ TEST_F(PrefabSceneTest, CountsAndIndicesOutsideTheirBoundsAreRefusedWithTheFileA
                         Case{R"("m_count": -1)", "field 'm_count': -1 is out of range"},
                         Case{R"("m_indices": [1, 99])", "field 'm_indices': [1]: 99 is out of range (0 to 9)"},
                         Case{R"("m_indices": [-1])", "field 'm_indices': [0]: -1 is out of range"},
-                        Case{R"("m_levels": [])", "field 'm_levels': the list is empty"},
-                        Case{R"("m_levels": ["a", "b", "c", "d"])", "field 'm_levels': a list of 4 entries; it needs 1 to 3"}}) {
+                        Case{R"("m_levels": [])", "field 'm_levels': the list is empty (1 to 3 are needed)"},
+                        Case{R"("m_levels": ["a", "b", "c", "d"])", "field 'm_levels': a list of 4 entries (1 to 3 are needed)"}}) {
     try {
       read(c.fields);
       ADD_FAILURE() << "accepted: " << c.fields;

@@ -1,7 +1,13 @@
 #include "app/automation.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "engine/base/log.h"
 #include "engine/base/time.h"
@@ -11,13 +17,24 @@ namespace Millrace {
 
 namespace {
 
+// Longest piece of a script line quoted back in an error message.
+constexpr size_t MAX_ECHO = 40;
+// Bounds of what a script may ask for: positions a little beyond any screen, waits of a day.
+constexpr double MAX_COORDINATE = 1e6;
+constexpr double MAX_SECONDS = 86400.0;
+constexpr double MAX_FRAMES = 1e7;
+
 [[noreturn]] void Fail(int line, const std::string& what) { throw ScriptError("line " + std::to_string(line) + ": " + what); }
 
+// The input as it goes into a message: cut to a readable length.
+std::string Echo(const std::string& s) { return s.size() <= MAX_ECHO ? s : s.substr(0, MAX_ECHO) + "..."; }
+
+// A finite number, whole text; nan, inf and values beyond the double range are refused.
 bool ToDouble(const std::string& s, double& out) {
   const char* b = s.data();
   const char* e = b + s.size();
   auto r = std::from_chars(b, e, out);
-  return r.ec == std::errc() && r.ptr == e;
+  return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
 }
 
 std::vector<std::string> Split(const std::string& line) {
@@ -38,13 +55,16 @@ ScriptPosition ReadPosition(const std::vector<std::string>& w, size_t& i, int li
     ++i;
     return p;
   }
-  if (i + 1 >= w.size()) Fail(line, "a position needs two numbers, got '" + w[i] + "'");
+  if (i + 1 >= w.size()) Fail(line, "a position needs two numbers, got '" + Echo(w[i]) + "'");
   bool pa = w[i].back() == '%', pb = w[i + 1].back() == '%';
-  if (pa != pb) Fail(line, "mixing pixels and percentages in '" + w[i] + " " + w[i + 1] + "'");
+  if (pa != pb) Fail(line, "mixing pixels and percentages in '" + Echo(w[i]) + " " + Echo(w[i + 1]) + "'");
   std::string xs = pa ? w[i].substr(0, w[i].size() - 1) : w[i];
   std::string ys = pb ? w[i + 1].substr(0, w[i + 1].size() - 1) : w[i + 1];
   double x = 0, y = 0;
-  if (!ToDouble(xs, x) || !ToDouble(ys, y)) Fail(line, "not a position: '" + w[i] + " " + w[i + 1] + "'");
+  if (!ToDouble(xs, x) || !ToDouble(ys, y))
+    Fail(line, "not a position: '" + Echo(w[i]) + " " + Echo(w[i + 1]) + "' (two finite numbers)");
+  if (std::fabs(x) > MAX_COORDINATE || std::fabs(y) > MAX_COORDINATE)
+    Fail(line, "a position is out of range: '" + Echo(w[i]) + " " + Echo(w[i + 1]) + "' (at most 1e6 either way)");
   p.kind = pa ? ScriptPosition::Kind::Percent : ScriptPosition::Kind::Pixels;
   p.value = {static_cast<float>(x), static_cast<float>(y)};
   i += 2;
@@ -68,7 +88,9 @@ std::optional<Engine::KeyCode> KeyNamed(const std::string& name) {
 
 std::vector<ScriptStep> ParseScript(const std::string& text) {
   std::vector<ScriptStep> steps;
-  std::istringstream in(text);
+  // A byte-order mark some editors put at the start of a UTF-8 file is not a step.
+  constexpr std::string_view BOM = "\xEF\xBB\xBF";
+  std::istringstream in(text.starts_with(BOM) ? text.substr(BOM.size()) : text);
   int lineNo = 0;
   for (std::string raw; std::getline(in, raw);) {
     ++lineNo;
@@ -80,19 +102,21 @@ std::vector<ScriptStep> ParseScript(const std::string& text) {
     const std::string& cmd = w[0];
     size_t i = 1;
     auto end = [&] {
-      if (i != w.size()) Fail(lineNo, "unexpected '" + w[i] + "' after '" + cmd + "'");
+      if (i != w.size()) Fail(lineNo, "unexpected '" + Echo(w[i]) + "' after '" + Echo(cmd) + "'");
     };
     if (cmd == "wait") {
       if (w.size() != 2) Fail(lineNo, "wait takes one duration, such as 2.5s or 30f");
       const std::string& d = w[1];
       double v = 0;
       if (d.size() < 2 || (d.back() != 's' && d.back() != 'f') || !ToDouble(d.substr(0, d.size() - 1), v) || v < 0)
-        Fail(lineNo, "not a duration: '" + d + "' (use 2.5s or 30f)");
+        Fail(lineNo, "not a duration: '" + Echo(d) + "' (use 2.5s or 30f)");
       if (d.back() == 's') {
+        if (v > MAX_SECONDS) Fail(lineNo, "a wait is at most 86400s, got '" + Echo(d) + "'");
         s.op = ScriptStep::Op::WaitSeconds;
         s.seconds = v;
       } else {
-        if (v != static_cast<double>(static_cast<int64_t>(v))) Fail(lineNo, "a frame count must be whole: '" + d + "'");
+        if (v > MAX_FRAMES) Fail(lineNo, "a wait is at most 10000000f, got '" + Echo(d) + "'");
+        if (v != std::floor(v)) Fail(lineNo, "a frame count must be whole: '" + Echo(d) + "'");
         s.op = ScriptStep::Op::WaitFrames;
         s.frames = static_cast<int64_t>(v);
       }
@@ -109,6 +133,7 @@ std::vector<ScriptStep> ParseScript(const std::string& text) {
       s.a = ReadPosition(w, i, lineNo);
       s.b = ReadPosition(w, i, lineNo);
       if (i >= w.size() || !ToDouble(w[i], s.seconds) || s.seconds < 0) Fail(lineNo, "drag needs a duration in seconds at the end");
+      if (s.seconds > MAX_SECONDS) Fail(lineNo, "a drag lasts at most 86400 seconds, got '" + Echo(w[i]) + "'");
       ++i;
     } else if (cmd == "press") {
       if (w.size() != 2) Fail(lineNo, "press takes one element name");
@@ -133,7 +158,7 @@ std::vector<ScriptStep> ParseScript(const std::string& text) {
       s.text = w[1];
       i = 2;
     } else {
-      Fail(lineNo, "unknown step '" + cmd + "'");
+      Fail(lineNo, "unknown step '" + Echo(cmd) + "'");
     }
     end();
     steps.push_back(std::move(s));
@@ -141,8 +166,25 @@ std::vector<ScriptStep> ParseScript(const std::string& text) {
   return steps;
 }
 
+std::string ReadScriptFile(const std::string& file) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) throw ScriptError("is a folder, not a script");
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) throw ScriptError(std::string("cannot be read (") + std::strerror(errno) + ")");
+  return text.str();
+}
+
 AutomationRunner::AutomationRunner(std::vector<ScriptStep> steps, AutomationHooks hooks, bool quitAtEnd)
     : m_steps(std::move(steps)), m_hooks(std::move(hooks)), m_quitAtEnd(quitAtEnd) {}
+
+bool AutomationRunner::Waiting() const {
+  if (m_waitUntilFrame >= 0 && Engine::Time::frameCount() < m_waitUntilFrame) return true;
+  return m_waitUntilTime >= 0 && Engine::Time::realtimeSinceStartup() + 1e-9 < m_waitUntilTime;
+}
+
+bool AutomationRunner::finished() const { return m_next >= m_steps.size() && !m_dragging && !m_pendingUp && !Waiting(); }
 
 std::optional<Engine::Vector2> AutomationRunner::Resolve(const ScriptPosition& p, int line) {
   switch (p.kind) {
@@ -152,7 +194,7 @@ std::optional<Engine::Vector2> AutomationRunner::Resolve(const ScriptPosition& p
                              p.value.y / 100.0f * static_cast<float>(Engine::Screen::height()));
     case ScriptPosition::Kind::Object: {
       auto at = m_hooks.locate ? m_hooks.locate(p.name) : std::nullopt;
-      if (!at) Engine::Log::Warning("script line ", line, ": no object named '", p.name, "'; step skipped");
+      if (!at) Engine::Log::Warning("script line ", line, ": no object named '", Echo(p.name), "'; step skipped");
       return at;
     }
   }
@@ -198,7 +240,7 @@ void AutomationRunner::StartStep(const ScriptStep& s) {
       // hidden or disabled button does nothing, as for a person.
       auto at = m_hooks.uiCentre ? m_hooks.uiCentre(s.text) : std::nullopt;
       if (!at) {
-        Engine::Log::Warning("script line ", s.line, ": no UI element named '", s.text, "'");
+        Engine::Log::Warning("script line ", s.line, ": no UI element named '", Echo(s.text), "'");
         break;
       }
       Input::FeedPointerPosition(*at);
@@ -256,8 +298,7 @@ void AutomationRunner::PollEvents() {
   }
   // Steps run until one needs frames to pass.
   while (m_next < m_steps.size()) {
-    if (m_waitUntilFrame >= 0 && Engine::Time::frameCount() < m_waitUntilFrame) return;
-    if (m_waitUntilTime >= 0 && Engine::Time::realtimeSinceStartup() + 1e-9 < m_waitUntilTime) return;
+    if (Waiting()) return;
     m_waitUntilFrame = -1;
     m_waitUntilTime = -1;
     const ScriptStep& s = m_steps[m_next++];

@@ -45,6 +45,8 @@ class ScriptError : public std::runtime_error {
 
 /// Throws ScriptError ("line 4: ...") on the first bad line.
 std::vector<ScriptStep> ParseScript(const std::string& text);
+/// The text of a script file; throws ScriptError when it is a folder or cannot be read.
+std::string ReadScriptFile(const std::string& file);
 
 /// What the runner needs from the game to carry out a script.
 struct AutomationHooks {
@@ -63,12 +65,13 @@ class AutomationRunner : public Engine::EngineSystem {
  public:
   AutomationRunner(std::vector<ScriptStep> steps, AutomationHooks hooks, bool quitAtEnd);
   void PollEvents() override;
-  /// Every step done, a trailing wait included.
+  /// Every step done, including a wait at the end of the script.
   bool finished() const;
 
  private:
   std::optional<Engine::Vector2> Resolve(const ScriptPosition& p, int line);
   void StartStep(const ScriptStep& s);
+  bool Waiting() const;
 
   std::vector<ScriptStep> m_steps;
   AutomationHooks m_hooks;

@@ -16,5 +16,9 @@ int main(int argc, char** argv) {
     std::fputs(Millrace::UsageText(), stdout);
     return 0;
   }
+  if (options->version) {
+    std::fputs(Millrace::VersionText(), stdout);
+    return 0;
+  }
   return Millrace::Run(*options);
 }

@@ -21,6 +21,7 @@ const char* UsageText() {
          "  --fixed-fps N       frames per simulated second in headless runs (default 60)\n"
          "  --seed N            seed of the random generator\n"
          "  --data-dir DIR      folder of the saved values (default $XDG_DATA_HOME/millrace)\n"
+         "  --assets DIR        folder of the game's assets (default $MILLRACE_ASSETS_DIR, else the installed ones)\n"
          "  --script FILE       automation script to run\n"
          "  --dump FILE         write the game state as JSON at the end of the run\n"
          "  --screenshot FILE   write a PNG of the last frame at the end of the run\n"
@@ -28,8 +29,11 @@ const char* UsageText() {
          "  --sample NAME       run a sample scene instead of the game (--sample list lists them)\n"
          "  --autoplay          let a bot play\n"
          "  --quiet             no progress reports\n"
+         "  --version           the version\n"
          "  --help              this text\n";
 }
+
+const char* VersionText() { return "millrace " MILLRACE_VERSION "\n"; }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
   Options o;
@@ -44,6 +48,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     };
     if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--autoplay") {
@@ -66,11 +72,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       if (!v) return std::nullopt;
       if (!ParseNumber(v, o.seed)) { error = "--seed: not an unsigned number: " + std::string(v); return std::nullopt; }
       o.seedGiven = true;
-    } else if (a == "--data-dir" || a == "--script" || a == "--dump" || a == "--screenshot" || a == "--compute" ||
-               a == "--sample") {
+    } else if (a == "--data-dir" || a == "--assets" || a == "--script" || a == "--dump" || a == "--screenshot" ||
+               a == "--compute" || a == "--sample") {
       const char* v = value("a value");
       if (!v) return std::nullopt;
       if (a == "--data-dir") o.dataDir = v;
+      else if (a == "--assets") o.assets = v;
       else if (a == "--script") o.script = v;
       else if (a == "--dump") o.dump = v;
       else if (a == "--screenshot") o.screenshot = v;

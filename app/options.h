@@ -14,6 +14,7 @@ struct Options {
   uint32_t seed = 0;
   bool seedGiven = false;
   std::optional<std::string> dataDir;
+  std::optional<std::string> assets;
   std::optional<std::string> script;
   std::optional<std::string> dump;
   std::optional<std::string> screenshot;
@@ -22,10 +23,13 @@ struct Options {
   bool autoplay = false;
   bool quiet = false;
   bool help = false;
+  bool version = false;
 };
 
 /// Parses argv; on a bad option returns nullopt and sets `error` to a message naming it.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
 const char* UsageText();
+/// "millrace <version>", the project's version.
+const char* VersionText();
 
 }  // namespace Millrace

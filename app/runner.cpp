@@ -5,20 +5,22 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "app/asset_folder.h"
 #include "app/automation.h"
 #include "app/autoplay.h"
 #include "game/board/Bubbles.h"
 #include "app/registration.h"
 #include "app/state_dump.h"
 #include "audio/AudioRuntime.h"
+#include "audio/base/AudioClipReference.h"
+#include "core/ConfigParams.h"
 #include "core/startup/Bootstrap.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/base/time.h"
 #include "engine/gpu/context.h"
+#include "engine/gpu/shader.h"
 #include "engine/input/input.h"
 #include "engine/loop/application.h"
 #include "engine/prefs/data_folder.h"
@@ -56,6 +58,17 @@ class ProgressReporter : public Engine::EngineSystem {
   Clock::time_point m_start, m_last;
 };
 
+/// Ends the run after a scene that could not be loaded: the game cannot go on without it.
+class SceneFailureWatch : public Engine::EngineSystem {
+ public:
+  void EndFrame() override {
+    if (failed || Engine::SceneManager::failedLoads() == 0) return;
+    failed = true;
+    Engine::Application::Quit();
+  }
+  bool failed = false;
+};
+
 std::optional<Engine::Vector2> Locate(const std::string& name) {
   Engine::GameObject* go = Engine::World::Get().Find(name);
   if (!go) return std::nullopt;
@@ -66,12 +79,12 @@ std::optional<Engine::Vector2> Locate(const std::string& name) {
   return Engine::Vector2(s.x, s.y);
 }
 
-void Screenshot(const std::string& file) {
+bool Screenshot(const std::string& file) {
   if (!Engine::GpuContext::Current()) {
     Engine::Log::Error("screenshot ", file, ": there is no GPU context");
-    return;
+    return false;
   }
-  Engine::RenderSystem::Get().QueuePNG(file, Engine::Screen::width(), Engine::Screen::height());
+  return Engine::RenderSystem::Get().QueuePNG(file, Engine::Screen::width(), Engine::Screen::height());
 }
 
 }  // namespace
@@ -101,15 +114,8 @@ int Run(const Options& options) {
 
   std::vector<ScriptStep> script;
   if (options.script) {
-    std::ifstream in(*options.script);
-    if (!in) {
-      std::fprintf(stderr, "millrace: cannot read the script %s\n", options.script->c_str());
-      return 2;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
     try {
-      script = ParseScript(text.str());
+      script = ParseScript(ReadScriptFile(*options.script));
     } catch (const ScriptError& e) {
       std::fprintf(stderr, "millrace: %s: %s\n", options.script->c_str(), e.what());
       return 2;
@@ -124,6 +130,18 @@ int Run(const Options& options) {
     return 1;
   }
   TQCore::Bootstrap::SetHubSettings({dataDir});
+
+  try {
+    std::filesystem::path assets = ResolveAssetFolder(options.assets);
+    Resources::SetAssetRoot(assets);
+    SetShaderRoot(assets / "shaders");
+    // An installed copy carries the synthesised sounds; the source tree's are in the build tree.
+    if (std::error_code ec; std::filesystem::is_directory(assets / "audio", ec)) TQAudio::AudioClipLibrary::SetFolder(assets / "audio");
+    Log::Info("assets from ", assets.string());
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "millrace: %s\n", e.what());
+    return 2;
+  }
 
   std::unique_ptr<GpuContext> gpu;
   GpuContextSettings gs;
@@ -158,6 +176,11 @@ int Run(const Options& options) {
     return 2;
   }
   RegisterAllTypes();
+  // The board reads its tuning without a test: a game without it cannot start.
+  if (!ConfigParams::Instance()) {
+    std::fprintf(stderr, "millrace: the configuration asset \"ConfigParams\" is missing or unusable (see above)\n");
+    return 1;
+  }
   RenderSystem::Install();
   UiSystem::Install();
   std::unique_ptr<WindowEvents> window;
@@ -165,6 +188,7 @@ int Run(const Options& options) {
     window = std::make_unique<WindowEvents>(*gpu, dataDir);
     app.AddSystem(window.get());
   }
+  bool outputFailed = false;  // an asked-for screenshot or dump that could not be written
   std::unique_ptr<AutomationRunner> runner;
   if (!script.empty()) {
     AutomationHooks hooks;
@@ -173,10 +197,9 @@ int Run(const Options& options) {
       Engine::GameObject* go = Engine::World::Get().Find(name);
       return go ? UiCentre(go) : std::nullopt;
     };
-    hooks.screenshot = Screenshot;
-    hooks.dump = [sample](const std::string& f) {
-      if (sample) Samples::WriteSampleDump(f, *sample);
-      else WriteStateDump(f);
+    hooks.screenshot = [&outputFailed](const std::string& f) { outputFailed |= !Screenshot(f); };
+    hooks.dump = [sample, &outputFailed](const std::string& f) {
+      outputFailed |= !(sample ? Samples::WriteSampleDump(f, *sample) : WriteStateDump(f));
     };
     runner = std::make_unique<AutomationRunner>(std::move(script), hooks, options.frames < 0);
     app.AddSystem(runner.get());
@@ -192,6 +215,8 @@ int Run(const Options& options) {
     app.AddSystem(progress.get());
   }
 
+  SceneFailureWatch sceneWatch;
+  app.AddSystem(&sceneWatch);
   if (sample) {
     Samples::StartSample(*sample);
   } else {
@@ -206,11 +231,9 @@ int Run(const Options& options) {
   if (options.headless && frames < 0 && !runner) frames = 600;
   app.Run(frames);
 
-  if (options.dump) {
-    if (sample) Samples::WriteSampleDump(*options.dump, *sample);
-    else WriteStateDump(*options.dump);
-  }
-  if (options.screenshot) Screenshot(*options.screenshot);
+  if (options.dump)
+    outputFailed |= !(sample ? Samples::WriteSampleDump(*options.dump, *sample) : WriteStateDump(*options.dump));
+  if (options.screenshot) outputFailed |= !Screenshot(*options.screenshot);
   if (!Application::isQuitting()) {
     Application::Quit();
     app.RunFrame();
@@ -221,7 +244,11 @@ int Run(const Options& options) {
     std::fprintf(stderr, "millrace: %d picture%s could not be written (see above)\n", failed, failed == 1 ? "" : "s");
     return 1;
   }
-  return 0;
+  if (sceneWatch.failed) {
+    std::fprintf(stderr, "millrace: a scene could not be loaded (see above)\n");
+    return 1;
+  }
+  return outputFailed ? 1 : 0;
 }
 
 }  // namespace Millrace

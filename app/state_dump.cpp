@@ -1,5 +1,7 @@
 #include "app/state_dump.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "economy/BaseBank.h"
@@ -121,7 +123,12 @@ bool WriteStateDump(const std::filesystem::path& file) {
     return false;
   }
   out << DumpState().dump(2) << "\n";
-  return static_cast<bool>(out);
+  out.close();  // the last of the text reaches the disk here, and may not fit
+  if (!out) {
+    Engine::Log::Error("dump: writing ", file.string(), " failed (", std::strerror(errno), ")");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace Millrace

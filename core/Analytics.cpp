@@ -1,7 +1,12 @@
 #include "core/Analytics.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
-#include <cstdio>
+#include <cstring>
 
 #include "engine/base/log.h"
 #include "engine/base/time.h"
@@ -15,6 +20,39 @@ nlohmann::json ByIndex(const M& m) {
   for (const auto& [k, v] : m) o[std::to_string(k)] = v;
   return o;
 }
+// Appends `text` to `file` whole or not at all: after a failed or short write (a full disk) the
+// file is cut back to its old length, so a retry never lands after half a record. Empty on
+// success, else what failed.
+std::string AppendWhole(const std::filesystem::path& file, const std::string& text) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return std::string("cannot be opened for appending (") + std::strerror(errno) + ")";
+  struct stat before {};
+  if (::fstat(fd, &before) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return std::string("cannot be examined (") + std::strerror(err) + ")";
+  }
+  size_t done = 0;
+  int err = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  std::string failure;
+  if (err != 0) {
+    failure = std::string("writing failed (") + std::strerror(err) + ")";
+    if (::ftruncate(fd, before.st_size) != 0)
+      failure += std::string(", and the part written could not be taken back (") + std::strerror(errno) + ")";
+  }
+  if (::close(fd) != 0 && failure.empty()) failure = std::string("closing failed (") + std::strerror(errno) + ")";
+  return failure;
+}
+
 }  // namespace
 
 nlohmann::json GenericEvent::Params() const {
@@ -55,18 +93,10 @@ void AnalyticsAccess::Flush(bool closeUnkeyed) {
     m_unkeyed.clear();
   }
   if (m_lines.empty() || m_file.empty()) return;
-  std::FILE* f = std::fopen(m_file.c_str(), "ab");
-  if (!f) {
-    Engine::Log::Warning("analytics: cannot open ", m_file.string(), " for appending; keeping ", m_lines.size(), " records");
-    return;
-  }
   std::string text;
   for (const auto& l : m_lines) text.append(l).push_back('\n');
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = std::fflush(f) == 0 && ok;
-  std::fclose(f);
-  if (!ok) {
-    Engine::Log::Warning("analytics: writing ", m_file.string(), " failed; the records are kept for the next flush");
+  if (const std::string failure = AppendWhole(m_file, text); !failure.empty()) {
+    Engine::Log::Warning("analytics: ", m_file.string(), ": ", failure, "; the ", m_lines.size(), " records are kept for the next flush");
     return;
   }
   m_lines.clear();

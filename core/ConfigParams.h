@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/GenericConfig.h"
+#include "engine/base/log.h"
 #include "engine/object/sprite.h"
 #include "engine/object/type_registry.h"
 
@@ -25,20 +26,29 @@ class ConfigParams : public TQGameplay::GenericConfig<ConfigParams> {
   float animationSpeedBallon = 1.0f;
   int32_t ballonMoney = 10;
 
+  /// Logs an entry of `field` that names none of the `available` things (pillars, wheel levels),
+  /// with the file and the field, and what the game does instead.
+  void ReportBadIndex(const char* field, size_t position, int value, size_t available, const char* things, const char* instead) const {
+    Engine::Log::Error("Resources/", path().empty() ? std::string("ConfigParams") : path(), ".json: ConfigParams: field '", field, "'[",
+                       position, "]: ", value, " is beyond the ", available, " ", things, " there are; ", instead);
+  }
+
   static void Reflect(Engine::TypeBuilder<ConfigParams>& t) {
-    t.Field("millsLevel", &ConfigParams::millsLevel)
-        .Field("pillerIndex", &ConfigParams::pillerIndex)
-        .Field("wedgesIndex", &ConfigParams::wedgesIndex)
+    // Levels and pillar numbers are also checked against the board and the wheel list where
+    // they are used; these bounds keep a damaged file from asking for absurd values at all.
+    t.Field("millsLevel", &ConfigParams::millsLevel).Within(0, 999)
+        .Field("pillerIndex", &ConfigParams::pillerIndex).Within(0, 999)
+        .Field("wedgesIndex", &ConfigParams::wedgesIndex).Within(0, 999)
         .Field("boardlayer", &ConfigParams::boardlayer)
         .Field("forceOnPoint", &ConfigParams::forceOnPoint)
         .Field("hitDistance", &ConfigParams::hitDistance)
         .Field("couting", &ConfigParams::couting)
-        .Field("money", &ConfigParams::money)
+        .Field("money", &ConfigParams::money).Within(0, 2e9)
         .Field("amptitude", &ConfigParams::amptitude)
         .Field("frequency", &ConfigParams::frequency)
         .Field("timeInterval", &ConfigParams::timeInterval)
         .Field("shakeDelay", &ConfigParams::shakeDelay)
         .Field("animationSpeedBallon", &ConfigParams::animationSpeedBallon)
-        .Field("ballonMoney", &ConfigParams::ballonMoney);
+        .Field("ballonMoney", &ConfigParams::ballonMoney).Within(0, 2e9);
   }
 };

@@ -1,6 +1,7 @@
 #include "core/SaveData.h"
 
 #include <charconv>
+#include <cstdint>
 
 #include "engine/base/log.h"
 #include "engine/prefs/packed_json.h"
@@ -27,6 +28,11 @@ void BucketBase::Erase(const std::string& entryKey) {
 }
 
 bool ValueCodec<int64_t>::From(const Json& j, int64_t& out) {
+  if (j.is_number_unsigned()) {
+    if (j.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) return false;
+    out = static_cast<int64_t>(j.get<uint64_t>());
+    return true;
+  }
   if (j.is_number_integer()) {
     out = j.get<int64_t>();
     return true;
@@ -35,7 +41,8 @@ bool ValueCodec<int64_t>::From(const Json& j, int64_t& out) {
   const std::string& s = j.get_ref<const std::string&>();
   int64_t v = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  out = (r.ec == std::errc() && r.ptr == s.data() + s.size()) ? v : 0;
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
+  out = v;
   return true;
 }
 
@@ -47,9 +54,10 @@ SaveDataManager::SaveDataManager(Engine::PrefStore& store, std::vector<std::uniq
   }
   for (auto& b : m_buckets) {
     Json table;
-    Engine::PackedJson::ReadBucket(m_store, b->GetBucketKey(), table);
+    const auto state = Engine::PackedJson::ReadBucket(m_store, b->GetBucketKey(), table);
     b->m_data = table.is_object() ? std::move(table) : Json::object();
     b->m_needsSaveToDisk = false;
+    b->m_keepAsItStands = state == Engine::PackedJson::BucketState::UNKNOWN_VERSION;
   }
   for (auto& b : m_buckets) b->Migrate(*this);
 }
@@ -76,6 +84,27 @@ void SaveDataManager::DeleteKey(const std::string& bucketKey, const std::string&
 int32_t SaveDataManager::LegacyDeviceValue(const std::string& key, int32_t def) const {
   return m_store.HasKey(key) ? m_store.GetInt(key, def) : def;
 }
+void SaveDataManager::KeepUndecodable(BucketBase& bucket, const std::string& entryKey) const {
+  const Json* value = bucket.Find(entryKey);
+  if (!value) return;
+  const std::string text = value->dump();
+  std::string held;
+  const std::string keep = Engine::PackedJson::DamagedCopyKey(entryKey, text, [&bucket, &held](const std::string& key) -> const std::string* {
+    const Json* v = bucket.Find(key);
+    if (!v) return nullptr;
+    held = v->dump();
+    return &held;
+  });
+  const bool fresh = !keep.empty() && !bucket.Has(keep);
+  if (fresh) bucket.Put(keep, *value);
+  if (!m_reportedUndecodable.insert(entryKey).second && !fresh) return;
+  // The original may be long; the log shows its start.
+  const std::string shown = text.size() > 60 ? text.substr(0, 60) + "..." : text;
+  Engine::Log::Warning("saved value \"", entryKey, "\" in bucket \"", bucket.GetBucketKey(), "\" holds ", shown,
+               ", which is not of the kind asked for; the default is used",
+               keep.empty() ? std::string(", and there is no free name left to keep the original under") : ", the original is kept under \"" + keep + "\"");
+}
+
 float SaveDataManager::LegacyDeviceValue(const std::string& key, float def) const {
   return m_store.HasKey(key) ? m_store.GetFloat(key, def) : def;
 }
@@ -83,6 +112,11 @@ float SaveDataManager::LegacyDeviceValue(const std::string& key, float def) cons
 bool SaveDataManager::SaveBucketData() {
   for (auto& b : m_buckets) {
     if (!b->m_needsSaveToDisk) continue;
+    if (b->m_keepAsItStands) {
+      Engine::Log::Warning("saved-value bucket \"", b->GetBucketKey(), "\" is not saved: it was written by a version of the game this one does not know");
+      b->m_needsSaveToDisk = false;
+      continue;
+    }
     Engine::PackedJson::WriteBucket(m_store, b->GetBucketKey(), b->m_data);
     b->m_needsSaveToDisk = false;
   }

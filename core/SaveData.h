@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ class BucketBase {
 
   Json m_data = Json::object();
   bool m_needsSaveToDisk = false;
+  /// Written by a version of the game this one does not know: never written over.
+  bool m_keepAsItStands = false;
 };
 
 /// How a value kind is kept in a bucket's table. Longs are kept as decimal text.
@@ -75,7 +78,7 @@ template <> struct ValueCodec<bool> {
 };
 template <> struct ValueCodec<int64_t> {
   static Json To(int64_t v) { return std::to_string(v); }
-  /// Text that does not parse reads as 0.
+  /// False for anything but a whole number (or its decimal text) within the int64 range.
   static bool From(const Json& j, int64_t& out);
 };
 template <> struct ValueCodec<std::string> {
@@ -142,6 +145,7 @@ class SaveDataManager {
     if (const Json* v = b->Find(EntryKey(bucketKey, subKey))) {
       T out{};
       if (ValueCodec<T>::From(*v, out)) return out;
+      KeepUndecodable(*b, EntryKey(bucketKey, subKey));
       return defaultValue;
     }
     if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, float>) return LegacyDeviceValue(bucketKey, defaultValue);
@@ -165,12 +169,16 @@ class SaveDataManager {
 
  private:
   int32_t LegacyDeviceValue(const std::string& key, int32_t def) const;
+  /// A stored value that is not of the kind asked for: logged once, and its original kept under
+  /// "<entry key>.corrupt" in the same bucket so that the next write of the entry does not lose it.
+  void KeepUndecodable(BucketBase& bucket, const std::string& entryKey) const;
   float LegacyDeviceValue(const std::string& key, float def) const;
 
   Engine::PrefStore& m_store;
   std::vector<std::unique_ptr<BucketBase>> m_buckets;
   std::map<std::string, BucketBase*> m_keyBucketDict;
   std::map<std::string, BucketBase*> m_storageKeyBucketDict;
+  mutable std::set<std::string> m_reportedUndecodable;
 };
 
 /// A bucket defined by its storage key and key list.

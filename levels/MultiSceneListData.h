@@ -54,7 +54,7 @@ class MultiSceneListData : public Engine::ScriptableAsset {
         .Field("startScene", &MultiSceneListData::startScene)
         .Field("inbetweenScene", &MultiSceneListData::inbetweenScene)
         .Field("finalScene", &MultiSceneListData::finalScene)
-        .Field("levels", &MultiSceneListData::levels);
+        .Field("levels", &MultiSceneListData::levels).Length(1, 10000);
   }
 
  private:

@@ -45,7 +45,7 @@ class SimpleSceneListData : public Engine::ScriptableAsset {
   static void Reflect(Engine::TypeBuilder<SimpleSceneListData>& t) {
     t.Field("startScene", &SimpleSceneListData::startScene)
         .Field("finalScene", &SimpleSceneListData::finalScene)
-        .Field("levels", &SimpleSceneListData::levels);
+        .Field("levels", &SimpleSceneListData::levels).Length(1, 10000);
   }
 
  private:

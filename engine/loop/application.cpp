@@ -18,6 +18,20 @@ namespace {
 std::atomic<bool> g_signalQuit{false};
 extern "C" void OnQuitSignal(int) { g_signalQuit = true; }
 
+// The frame loop's last line of defence: an exception that escapes an engine system or a
+// notification (behaviours' own callbacks are caught closer, in the world) is logged and the
+// frame goes on.
+template <typename F>
+void Guarded(const char* phase, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Log::Error("frame loop: ", phase, " failed: ", e.what());
+  } catch (...) {
+    Log::Error("frame loop: ", phase, " failed with an exception of unknown type");
+  }
+}
+
 double SteadySeconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -62,6 +76,8 @@ void Application::InstallSignalHandlers() {
   sigemptyset(&sa.sa_mask);
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
+  // A closed terminal: save and leave like any other request to end.
+  sigaction(SIGHUP, &sa, nullptr);
 }
 
 void Application::Quit() { Get().m_quitRequested = true; }
@@ -70,14 +86,14 @@ void Application::SendPause(bool paused) {
   if (m_paused == paused) return;
   m_paused = paused;
   World::Get().SendPause(paused);
-  pauseChanged.Send(paused);
+  Guarded("a pause handler", [this, paused] { pauseChanged.Send(paused); });
 }
 
 void Application::SendFocus(bool focused) {
   if (m_focused == focused) return;
   m_focused = focused;
   World::Get().SendFocus(focused);
-  focusChanged.Send(focused);
+  Guarded("a focus handler", [this, focused] { focusChanged.Send(focused); });
 }
 
 void Application::DoQuit() {
@@ -85,9 +101,9 @@ void Application::DoQuit() {
   m_quitDone = true;
   m_quitting = true;
   World::Get().SendQuit();
-  quitting.Send();
+  Guarded("a quit handler", [this] { quitting.Send(); });
   auto systems = m_systems;
-  for (auto* s : systems) s->OnQuit();
+  for (auto* s : systems) Guarded("a system's quit", [s] { s->OnQuit(); });
 }
 
 bool Application::RunFrame() {
@@ -101,7 +117,7 @@ bool Application::RunFrame() {
     return false;
   }
   auto systems = m_systems;
-  for (auto* s : systems) s->PollEvents();
+  for (auto* s : systems) Guarded("event polling", [s] { s->PollEvents(); });
 
   double now = m_clock->Now();
   double dt = m_first ? 0.0 : now - m_lastNow;
@@ -115,7 +131,7 @@ bool Application::RunFrame() {
   const bool suspended = isSuspended();
   Time::BeginFrame(dt, now, suspended);
 
-  SceneManager::ProcessPending();
+  Guarded("scene loading", [] { SceneManager::ProcessPending(); });
   Input::BeginFrame();
   World& w = World::Get();
   w.RunStarts();
@@ -126,19 +142,19 @@ bool Application::RunFrame() {
     m_fixedAccumulator -= fixedDt;
     Time::BeginFixedStep();
     w.RunFixedUpdate();
-    for (auto* s : systems) s->FixedStep(static_cast<float>(fixedDt));
+    for (auto* s : systems) Guarded("a fixed step", [s, fixedDt] { s->FixedStep(static_cast<float>(fixedDt)); });
     Time::EndFixedStep();
   }
 
   w.RunStarts();
   w.RunUpdate();
   RoutineScheduler::TickFrame();
-  for (auto* s : systems) s->AfterUpdate();
+  for (auto* s : systems) Guarded("a system's update", [s] { s->AfterUpdate(); });
   w.RunLateUpdate();
-  for (auto* s : systems) s->Render();
+  for (auto* s : systems) Guarded("rendering", [s] { s->Render(); });
   RoutineScheduler::TickEndOfFrame();
   w.FlushDestroyed();
-  for (auto* s : systems) s->EndFrame();
+  for (auto* s : systems) Guarded("the end of the frame", [s] { s->EndFrame(); });
   // A suspended game only needs to notice that it is back; it need not draw at full rate.
   int rate = Time::targetFrameRate();
   if (suspended && (rate <= 0 || rate > SUSPENDED_FRAME_RATE)) rate = SUSPENDED_FRAME_RATE;

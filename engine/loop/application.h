@@ -5,8 +5,8 @@
 //      requires, at most maximumDeltaTime worth per frame) -> Start -> Update -> routines
 //   -> LateUpdate -> render -> end-of-frame routines -> deferred destruction -> present.
 // Pause, focus and quit notifications go to every behaviour; while paused or unfocused the
-// scaled clock stands still. SIGINT and SIGTERM end the run
-// through the same quit path as closing the window.
+// scaled clock stands still. SIGINT, SIGTERM and SIGHUP end the run through the same quit path
+// as closing the window.
 
 #include <cstdint>
 #include <functional>
@@ -93,7 +93,7 @@ class Application {
   void SendPause(bool paused);
   void SendFocus(bool focused);
 
-  /// Installs SIGINT/SIGTERM handlers that request the normal quit.
+  /// Installs SIGINT/SIGTERM/SIGHUP handlers that request the normal quit.
   static void InstallSignalHandlers();
 
   /// Raised once when the application quits, after the behaviours heard it.

@@ -1,10 +1,15 @@
 #include "engine/object/behaviour.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "engine/base/log.h"
 #include "engine/object/game_object.h"
+#include "engine/object/type_registry.h"
 #include "engine/object/world.h"
 
 namespace Engine {
@@ -23,6 +28,33 @@ RoutineHandle Behaviour::StartCoroutine(Routine r) { return RoutineScheduler::St
 void Behaviour::StopCoroutine(const RoutineHandle& h) { RoutineScheduler::Stop(h); }
 void Behaviour::StopAllCoroutines() { RoutineScheduler::StopAllOf(this); }
 
+// ---- faults ----
+
+namespace {
+std::string ComponentTypeName(const Component* c) {
+  if (const TypeInfo* t = TypeRegistry::Get().FindByObject(c)) return t->name;
+  int status = 0;
+  std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(typeid(*c).name(), nullptr, nullptr, &status), &std::free);
+  return status == 0 && name ? name.get() : typeid(*c).name();
+}
+}  // namespace
+
+void ReportBehaviourFault(Component* c, const std::string& what, const std::string& message) {
+  if (!c) {
+    Log::Error(what, " failed: ", message);
+    return;
+  }
+  const bool alive = c->IsAlive() && c->gameObject();
+  const std::string object = alive ? c->gameObject()->name() : std::string("(destroyed)");
+  auto* b = dynamic_cast<Behaviour*>(c);
+  Log::Error("object '", object, "', component ", ComponentTypeName(c), ": ", what, " failed: ", message,
+             b && b->enabled() ? "; that behaviour is disabled" : "");
+  if (!b || !alive) return;
+  RoutineScheduler::StopAllOf(b);
+  // Its OnDisable may fail as well; that is reported once more and changes nothing.
+  RunGuarded(nullptr, "OnDisable after a failure", [b] { b->SetEnabled(false); });
+}
+
 // ---- scheduler ----
 
 namespace {
@@ -34,6 +66,17 @@ bool OwnerGone(const RoutineEntry& e) {
   return !e.owner->gameObject() || !e.owner->gameObject()->activeInHierarchy();
 }
 
+// A routine that failed takes its owner out of the game, as a failed update does.
+void EndRoutine(RoutineEntry& e) {
+  if (!e.routine.Failed()) {
+    e.end = RoutineEnd::Finished;
+    return;
+  }
+  e.end = RoutineEnd::Failed;
+  if (e.owner && e.ownerAlive && e.ownerAlive->object) ReportBehaviourFault(e.owner, "a routine", e.routine.FailureMessage());
+  else Log::Error("routine failed: ", e.routine.FailureMessage());
+}
+
 void Tick(bool endOfFrame) {
   size_t n = g_entries.size();
   for (size_t i = 0; i < n; ++i) {
@@ -43,7 +86,7 @@ void Tick(bool endOfFrame) {
       e->end = RoutineEnd::OwnerGone;
       continue;
     }
-    if (!e->routine.Tick(endOfFrame)) e->end = e->routine.Failed() ? RoutineEnd::Failed : RoutineEnd::Finished;
+    if (!e->routine.Tick(endOfFrame)) EndRoutine(*e);
   }
   // Frames of ended routines are destroyed here, outside their own steps.
   std::vector<std::shared_ptr<RoutineEntry>> ended;
@@ -68,8 +111,7 @@ RoutineHandle RoutineScheduler::Start(Behaviour* owner, Routine r) {
   entry->routine = std::move(r);
   g_entries.push_back(entry);
   entry->routine.Begin();
-  if (entry->end == RoutineEnd::Running && entry->routine.Done())
-    entry->end = entry->routine.Failed() ? RoutineEnd::Failed : RoutineEnd::Finished;
+  if (entry->end == RoutineEnd::Running && entry->routine.Done()) EndRoutine(*entry);
   return RoutineHandle{entry};
 }
 

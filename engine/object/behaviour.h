@@ -8,6 +8,9 @@
 //   OnDestroy   once, when destroyed (only if it was awoken)
 // Application notifications (pause, focus, quit) reach every live behaviour.
 
+#include <exception>
+#include <string>
+
 #include "engine/object/component.h"
 #include "engine/object/routine.h"
 
@@ -48,5 +51,25 @@ class Behaviour : public Component {
   bool m_enabledCalled = false;  // OnEnable ran and OnDisable has not yet
   bool m_destroyed = false;
 };
+
+/// Logs an exception that escaped `what` (a callback, routine or handler) of `c`, naming its
+/// object and component type, and disables `c` when it is a behaviour, so the rest of the game
+/// goes on.
+void ReportBehaviourFault(Component* c, const std::string& what, const std::string& message);
+
+/// Runs `callback` on behalf of `c`; an exception escaping it is reported as above. False
+/// when it threw.
+template <typename F>
+bool RunGuarded(Component* c, const char* what, F&& callback) {
+  try {
+    callback();
+    return true;
+  } catch (const std::exception& e) {
+    ReportBehaviourFault(c, what, e.what());
+  } catch (...) {
+    ReportBehaviourFault(c, what, "an exception of unknown type");
+  }
+  return false;
+}
 
 }  // namespace Engine

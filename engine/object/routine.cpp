@@ -21,9 +21,9 @@ void Routine::promise_type::unhandled_exception() {
   try {
     throw;
   } catch (const std::exception& e) {
-    Log::Error("routine failed: ", e.what());
+    failure = e.what();
   } catch (...) {
-    Log::Error("routine failed with an unknown exception");
+    failure = "an exception of unknown type";
   }
 }
 

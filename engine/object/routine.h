@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace Engine {
@@ -45,6 +46,7 @@ class Routine {
     promise_type* nested = nullptr;
     bool done = false;
     bool failed = false;
+    std::string failure;  // what the exception said
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -72,6 +74,8 @@ class Routine {
   bool Valid() const { return static_cast<bool>(m_h); }
   bool Done() const { return !m_h || m_h.promise().done; }
   bool Failed() const { return m_h && m_h.promise().failed; }
+  /// What the exception that ended it said.
+  std::string FailureMessage() const { return m_h ? m_h.promise().failure : std::string(); }
 
   /// Resumes the innermost waiting step if its wait is over, then every outer routine whose
   /// nested routine just ended. Returns true while the routine has steps left.

@@ -18,6 +18,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -91,6 +93,50 @@ template <typename E> struct EnumNames {
   static constexpr bool available = false;
 };
 
+namespace detail {
+/// A list of that many entries; anything longer is refused, whatever the field.
+inline constexpr size_t MAX_LIST_LENGTH = size_t{1} << 20;
+
+inline std::string Shown(double x) {
+  if (x == static_cast<double>(static_cast<int64_t>(x)) && x > -1e15 && x < 1e15) return std::to_string(static_cast<int64_t>(x));
+  std::ostringstream o;
+  o << x;
+  return o.str();
+}
+
+template <typename V> struct IsList : std::false_type {};
+template <typename U, typename A> struct IsList<std::vector<U, A>> : std::true_type {};
+
+template <typename V>
+void CheckWithin(const V& value, double lo, double hi) {
+  if constexpr (std::is_arithmetic_v<V>) {
+    const double x = static_cast<double>(value);
+    if (!(x >= lo && x <= hi)) throw FieldError(Shown(x) + " is out of range (" + Shown(lo) + " to " + Shown(hi) + ")");
+  } else if constexpr (IsList<V>::value) {
+    for (size_t i = 0; i < value.size(); ++i) {
+      try {
+        CheckWithin(value[i], lo, hi);
+      } catch (const FieldError& e) {
+        throw FieldError("[" + std::to_string(i) + "]: " + e.what());
+      }
+    }
+  } else {
+    throw std::logic_error("a numeric bound on a field that holds no numbers");
+  }
+}
+
+template <typename V>
+void CheckLength(const V& value, size_t least, size_t most) {
+  if constexpr (IsList<V>::value) {
+    if (value.size() < least || value.size() > most)
+      throw FieldError((value.empty() ? std::string("the list is empty") : "a list of " + std::to_string(value.size()) + " entries") +
+                       " (" + std::to_string(least) + " to " + std::to_string(most) + " are needed)");
+  } else {
+    throw std::logic_error("a length bound on a field that is not a list");
+  }
+}
+}  // namespace detail
+
 template <typename T>
 class TypeBuilder {
  public:
@@ -106,15 +152,46 @@ class TypeBuilder {
     f.write = [member](const void* self, WriteContext& ctx) -> Json {
       return Serializer<F>::Write(static_cast<const T*>(self)->*member, ctx);
     };
-    for (auto& existing : m_info.fields)
-      if (existing.name == f.name) { existing = std::move(f); return *this; }
-    m_info.fields.push_back(std::move(f));
+    size_t index = m_info.fields.size();
+    for (size_t i = 0; i < m_info.fields.size(); ++i)
+      if (m_info.fields[i].name == f.name) index = i;
+    if (index == m_info.fields.size()) m_info.fields.push_back(std::move(f));
+    else m_info.fields[index] = std::move(f);
+    // Bounds added next (Within, Length) check the value once it is read.
+    auto addCheck = [info = &m_info, index, member](auto check) {
+      auto inner = info->fields[index].read;
+      info->fields[index].read = [inner, member, check](void* self, const Json& v, ReadContext& ctx) {
+        inner(self, v, ctx);
+        check(static_cast<T*>(self)->*member);
+      };
+    };
+    m_addWithin = [addCheck](double lo, double hi) { addCheck([lo, hi](const F& value) { detail::CheckWithin(value, lo, hi); }); };
+    m_addLength = [addCheck](size_t least, size_t most) {
+      addCheck([least, most](const F& value) { detail::CheckLength(value, least, most); });
+    };
     return *this;
   }
+
+  /// Bounds the field just declared, checked when it is read: a number, or every number of a
+  /// list, must lie in [lo, hi]. Counts, sizes and indices read from assets carry one.
+  TypeBuilder& Within(double lo, double hi) {
+    if (!m_addWithin) throw std::logic_error("a bound must follow the field it bounds");
+    m_addWithin(lo, hi);
+    return *this;
+  }
+  /// Bounds the length of the list field just declared.
+  TypeBuilder& Length(size_t least, size_t most) {
+    if (!m_addLength) throw std::logic_error("a bound must follow the field it bounds");
+    m_addLength(least, most);
+    return *this;
+  }
+
   TypeInfo& info() { return m_info; }
 
  private:
   TypeInfo& m_info;
+  std::function<void(double, double)> m_addWithin;
+  std::function<void(size_t, size_t)> m_addLength;
 };
 
 class TypeRegistry {
@@ -331,6 +408,8 @@ struct Serializer<std::vector<T>> {
   static void Read(const Json& v, std::vector<T>& out, ReadContext& ctx) {
     if (v.is_null()) { out.clear(); return; }
     detail::Expect(v.is_array(), "an array", v);
+    if (v.size() > detail::MAX_LIST_LENGTH)
+      throw FieldError("a list of " + std::to_string(v.size()) + " entries; at most " + std::to_string(detail::MAX_LIST_LENGTH));
     out.clear();
     out.resize(v.size());
     for (size_t i = 0; i < v.size(); ++i) {

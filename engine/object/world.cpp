@@ -87,12 +87,12 @@ void World::AwakeAndEnable(Behaviour* b) {
   if (!b->IsAlive()) return;
   if (!b->m_awoken) {
     b->m_awoken = true;
-    b->Awake();
+    if (!RunGuarded(b, "Awake", [b] { b->Awake(); })) return;
     if (!b->IsAlive()) return;
   }
   if (b->m_enabled && !b->m_enabledCalled && b->gameObject()->activeInHierarchy()) {
     b->m_enabledCalled = true;
-    b->OnEnable();
+    RunGuarded(b, "OnEnable", [b] { b->OnEnable(); });
   }
   m_behavioursDirty = true;
 }
@@ -104,7 +104,7 @@ void World::EnableBehaviour(Behaviour* b) {
 void World::DisableBehaviour(Behaviour* b) {
   if (b->m_enabledCalled) {
     b->m_enabledCalled = false;
-    b->OnDisable();
+    RunGuarded(b, "OnDisable", [b] { b->OnDisable(); });
   }
 }
 
@@ -166,44 +166,44 @@ void World::RunStarts() {
   ForEachBehaviour([](Behaviour* b) {
     if (b->m_awoken && !b->m_started && b->isActiveAndEnabled()) {
       b->m_started = true;
-      b->Start();
+      RunGuarded(b, "Start", [b] { b->Start(); });
     }
   });
 }
 
 void World::RunFixedUpdate() {
   ForEachBehaviour([](Behaviour* b) {
-    if (b->m_started && b->isActiveAndEnabled()) b->FixedUpdate();
+    if (b->m_started && b->isActiveAndEnabled()) RunGuarded(b, "FixedUpdate", [b] { b->FixedUpdate(); });
   });
 }
 
 void World::RunUpdate() {
   ForEachBehaviour([](Behaviour* b) {
-    if (b->m_started && b->isActiveAndEnabled()) b->Update();
+    if (b->m_started && b->isActiveAndEnabled()) RunGuarded(b, "Update", [b] { b->Update(); });
   });
 }
 
 void World::RunLateUpdate() {
   ForEachBehaviour([](Behaviour* b) {
-    if (b->m_started && b->isActiveAndEnabled()) b->LateUpdate();
+    if (b->m_started && b->isActiveAndEnabled()) RunGuarded(b, "LateUpdate", [b] { b->LateUpdate(); });
   });
 }
 
 void World::SendPause(bool paused) {
   ForEachBehaviour([paused](Behaviour* b) {
-    if (b->m_awoken) b->OnApplicationPause(paused);
+    if (b->m_awoken) RunGuarded(b, "OnApplicationPause", [b, paused] { b->OnApplicationPause(paused); });
   });
 }
 
 void World::SendFocus(bool focused) {
   ForEachBehaviour([focused](Behaviour* b) {
-    if (b->m_awoken) b->OnApplicationFocus(focused);
+    if (b->m_awoken) RunGuarded(b, "OnApplicationFocus", [b, focused] { b->OnApplicationFocus(focused); });
   });
 }
 
 void World::SendQuit() {
   ForEachBehaviour([](Behaviour* b) {
-    if (b->m_awoken) b->OnApplicationQuit();
+    if (b->m_awoken) RunGuarded(b, "OnApplicationQuit", [b] { b->OnApplicationQuit(); });
   });
 }
 
@@ -244,7 +244,7 @@ void World::DestroyComponentNow(Component* c) {
     DisableBehaviour(b);
     if (b->m_awoken && !b->m_destroyed) {
       b->m_destroyed = true;
-      b->OnDestroy();
+      RunGuarded(b, "OnDestroy", [b] { b->OnDestroy(); });
     }
   }
   if (!c->IsAlive()) return;
@@ -278,7 +278,8 @@ void World::DestroyGameObjectNow(GameObject* go) {
     RoutineScheduler::StopAllOf(b.get());
     if (b->m_awoken && !b->m_destroyed) {
       b->m_destroyed = true;
-      b->OnDestroy();
+      Behaviour* raw = b.get();
+      RunGuarded(raw, "OnDestroy", [raw] { raw->OnDestroy(); });
     }
   }
   if (!go->IsAlive()) return;

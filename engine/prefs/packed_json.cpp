@@ -73,19 +73,49 @@ bool Decode(std::string_view storedText, json& table, std::string* error) {
   return true;
 }
 
-bool ReadBucket(PrefStore& store, std::string_view storageKey, json& table) {
+std::string DamagedCopyKey(const std::string& keyBase, const std::string& text,
+                           const std::function<const std::string*(const std::string&)>& taken) {
+  const std::string base = keyBase + ".corrupt";
+  for (int n = 1; n <= 1000; ++n) {
+    const std::string key = n == 1 ? base : base + "-" + std::to_string(n);
+    const std::string* held = taken(key);
+    if (!held || *held == text) return key;
+  }
+  return {};
+}
+
+BucketState ReadBucket(PrefStore& store, std::string_view storageKey, json& table) {
   const std::string stored = store.GetString(storageKey);
   if (stored.empty()) {
     table = json::object();
-    return true;
+    return BucketState::FRESH;
   }
   std::string why;
-  if (Decode(stored, table, &why)) return true;
-  const std::string keep = std::string(storageKey) + ".corrupt";
+  if (Decode(stored, table, &why)) {
+    json outer;
+    StrictJson::Parse(stored, outer, MAX_DEPTH, nullptr);
+    const auto version = outer.is_object() ? outer.find("version") : outer.end();
+    if (version == outer.end() || (version->is_string() && version->get_ref<const std::string&>() == VERSION))
+      return BucketState::READ;
+    Log::Warning("saved-value bucket \"", storageKey, "\" has version ", version->dump(), ", which this game does not know (it writes \"",
+                 VERSION, "\"); it is read as far as it can be and kept as it stands: changes to it are not saved");
+    return BucketState::UNKNOWN_VERSION;
+  }
+  std::string held;
+  const std::string keep = DamagedCopyKey(std::string(storageKey), stored, [&store, &held](const std::string& key) -> const std::string* {
+    if (!store.HasKey(key)) return nullptr;
+    held = store.GetString(key);
+    return &held;
+  });
+  if (keep.empty()) {
+    Log::Error("saved-value bucket \"", storageKey, "\" could not be read (", why,
+               "), and there is no free name left to keep its text under; it starts empty");
+    return BucketState::DAMAGED;
+  }
   store.SetString(keep, stored);
   Log::Warning("saved-value bucket \"", storageKey, "\" could not be read (", why, "); it starts empty, its text is kept under \"",
                keep, "\"");
-  return false;
+  return BucketState::DAMAGED;
 }
 
 void WriteBucket(PrefStore& store, std::string_view storageKey, const json& table) {

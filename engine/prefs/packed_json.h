@@ -4,6 +4,7 @@
 // kept as one string entry of the preference store.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,11 +30,25 @@ std::string Encode(const nlohmann::json& table);
 /// table. On failure `table` is an empty object and `error` (when given) says what was wrong.
 bool Decode(std::string_view storedText, nlohmann::json& table, std::string* error = nullptr);
 
-/// Loads the bucket kept under `storageKey`. A missing or empty entry gives an empty table.
-/// An entry that does not decode also gives an empty table and returns false: the reason goes to
-/// the log and the entry's text is kept under "<storageKey>.corrupt", so a later write of the
-/// bucket does not destroy it.
-bool ReadBucket(PrefStore& store, std::string_view storageKey, nlohmann::json& table);
+/// How a bucket's entry read.
+enum class BucketState {
+  FRESH,            // missing or empty: an empty table
+  READ,             // decoded
+  DAMAGED,          // did not decode: an empty table, the text kept aside (see KeepDamagedText)
+  UNKNOWN_VERSION,  // written by another version of the game: read, but to be kept as it stands
+};
+
+/// Loads the bucket kept under `storageKey`. An entry that does not decode gives an empty table:
+/// the reason goes to the log and the entry's text is kept under "<storageKey>.corrupt", so a
+/// later write of the bucket does not destroy it. An entry whose "version" this game does not
+/// know is read as far as it decodes and logged; its owner must not write over it.
+BucketState ReadBucket(PrefStore& store, std::string_view storageKey, nlohmann::json& table);
+
+/// The key under which `keyBase` + ".corrupt" keeps damaged text `text` in `taken`'s key space:
+/// "<keyBase>.corrupt", then "<keyBase>.corrupt-2", "-3"... A copy that already holds the same
+/// text is reused, so a damage seen at every start is kept once. Empty when 1000 names are taken.
+std::string DamagedCopyKey(const std::string& keyBase, const std::string& text,
+                           const std::function<const std::string*(const std::string&)>& taken);
 void WriteBucket(PrefStore& store, std::string_view storageKey, const nlohmann::json& table);
 
 }  // namespace Engine::PackedJson

@@ -48,6 +48,19 @@ PrefStore::LoadResult PrefStore::Load() {
                "); starting from defaults and not saving in this run");
     return LoadResult::RECOVERED;
   }
+  if (err == EACCES || err == EPERM) {
+    // Permission is not damage: the file may be fine, only this process may not read it.
+    m_writeBlocked = true;
+    Log::Error("preference store ", m_path, " may not be read by this user (", DescribeErrno(err),
+               "); it is left where it is, the game starts from defaults and does not save in this run");
+    return LoadResult::RECOVERED;
+  }
+  if (err == ENOTDIR) {
+    m_writeBlocked = true;
+    Log::Error("preference store ", m_path, ": the data folder ", m_path.parent_path(),
+               " is not a folder; the game starts from defaults and nothing is saved in this run");
+    return LoadResult::RECOVERED;
+  }
 
   PrefFormat::Entries entries;
   PrefFormat::ReadResult read;
@@ -83,14 +96,18 @@ PrefStore::LoadResult PrefStore::Load() {
 bool PrefStore::MoveAside() {
   const std::string base = m_path.string() + std::string(CORRUPT_MARK) + UtcStamp();
   std::filesystem::path target = base;
-  for (int n = 2; m_files.Exists(target) != ENOENT; ++n) {
-    if (n > 1000) {
-      target.clear();
+  int err = 0;
+  for (int n = 2;; ++n) {
+    const int probe = m_files.Exists(target);
+    if (probe == ENOENT) break;
+    // Anything but "there is a file of that name" is a reason of its own.
+    if (probe != 0 || n > 1000) {
+      err = probe != 0 ? probe : EEXIST;
       break;
     }
     target = base + "-" + std::to_string(n);
   }
-  const int err = target.empty() ? EEXIST : m_files.Rename(m_path, target);
+  if (err == 0) err = m_files.Rename(m_path, target);
   if (err != 0) {
     m_writeBlocked = true;
     Log::Error("preference store ", m_path, " could not be moved aside (", DescribeErrno(err),

@@ -232,6 +232,12 @@ std::shared_ptr<Prefab> Prefab::FromJson(Json doc, std::string file) {
   return p;
 }
 
+void Prefab::Check() const {
+  // Nothing wakes while it is built, and the copy goes at once.
+  GameObject* trial = BuildSuspended(m_file, [this](TreeReader& r) { return r.Build(root(), nullptr, World::Get().activeSceneHandle()); });
+  World::Get().DestroyImmediate(trial);
+}
+
 GameObject* Instantiate(const Prefab& prefab, Transform* parent) {
   int scene = parent ? parent->gameObject()->sceneHandle() : World::Get().activeSceneHandle();
   try {

@@ -25,6 +25,9 @@ namespace Engine {
 class Prefab : public Asset {
  public:
   static std::shared_ptr<Prefab> FromJson(Json doc, std::string file);
+  /// Builds one unseen copy and removes it again; throws AssetError naming the file, object and
+  /// field when that fails. Loading by path runs it, so a bad template is reported when it loads.
+  void Check() const;
   const Json& root() const { return m_doc["root"]; }
   const std::string& file() const { return m_file; }
 

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -16,10 +17,17 @@ struct State {
   std::vector<std::pair<std::string, Resources::Loader>> loaders;
   std::map<std::string, std::shared_ptr<Asset>> cache;
   std::map<std::string, Resources::JsonReader> jsonTypes;
+  // A broken asset is tried again at each load (it may be mended meanwhile) but reported once.
+  std::set<std::string> reported;
 };
+
 State& S() {
   static State s;
   return s;
+}
+
+void ReportOnce(std::string message) {
+  if (S().reported.insert(message).second) Log::Error(message);
 }
 
 std::shared_ptr<Asset> LoadJsonAsset(const std::filesystem::path& file) {
@@ -36,6 +44,7 @@ std::shared_ptr<Asset> LoadJsonAsset(const std::filesystem::path& file) {
 void Resources::SetAssetRoot(std::filesystem::path root) {
   S().root = std::move(root);
   S().cache.clear();
+  S().reported.clear();
 }
 const std::filesystem::path& Resources::AssetRoot() { return S().root; }
 
@@ -96,12 +105,21 @@ std::shared_ptr<Asset> Resources::Load(const std::string& path) {
       if (!a) continue;
       a->SetPath(path);
       s.cache[path] = a;
+      // Cached first: a template that refers back to itself finds itself while it is checked.
+      if (const auto* prefab = dynamic_cast<const Prefab*>(a.get())) {
+        try {
+          prefab->Check();
+        } catch (...) {
+          s.cache.erase(path);
+          throw;
+        }
+      }
       return a;
     } catch (const AssetError& e) {
-      Log::Error(e.what());
+      ReportOnce(e.what());
       return nullptr;
     } catch (const std::exception& e) {
-      Log::Error(file.string(), ": ", e.what());
+      ReportOnce(file.string() + ": " + e.what());
       return nullptr;
     }
   }
@@ -132,7 +150,10 @@ std::vector<std::string> Resources::ListFolder(const std::string& folder) {
   return out;
 }
 
-void Resources::UnloadAll() { S().cache.clear(); }
+void Resources::UnloadAll() {
+  S().cache.clear();
+  S().reported.clear();
+}
 
 ReadContext Resources::AssetContext() {
   ReadContext ctx;

@@ -30,6 +30,7 @@ struct State {
   std::vector<Scene> loaded;  // in load order
   int activeHandle = 0;
   int nextHandle = 2;
+  int failedLoads = 0;
   std::deque<Request> pending;
 };
 State& S() {
@@ -113,6 +114,7 @@ Scene LoadNow(const Request& r, bool& failed) {
   } catch (const AssetError& e) {
     Log::Error("scene '", sc.name, "' failed to load: ", e.what());
     failed = true;
+    ++s.failedLoads;
   }
   if (makeActive) {
     s.activeHandle = 0;
@@ -187,6 +189,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
   int idx = GetBuildIndexByName(name);
   if (idx < 0) {
     Log::Error("scene '", name, "' is not in the build index");
+    ++S().failedLoads;
     auto op = std::make_shared<AsyncOperation>();
     op->Complete(Scene{}, true);
     return op;
@@ -197,6 +200,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
   if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
     Log::Error("scene build index ", buildIndex, " is out of range (", sceneCountInBuildSettings(), " scenes)");
+    ++S().failedLoads;
     auto op = std::make_shared<AsyncOperation>();
     op->Complete(Scene{}, true);
     return op;
@@ -306,6 +310,8 @@ void SceneManager::DontDestroyOnLoad(GameObject* go) {
   Transform* root = go->transform()->root();
   World::Get().MoveToScene(root->gameObject(), DONT_DESTROY_ON_LOAD);
 }
+
+int SceneManager::failedLoads() { return S().failedLoads; }
 
 void SceneManager::Reset() {
   World::Get().Reset();

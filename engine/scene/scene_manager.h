@@ -79,6 +79,8 @@ class SceneManager {
   /// Runs the queued loads and unloads (the frame loop calls it between frames).
   static void ProcessPending();
   static bool HasPending();
+  /// Scene loads that failed since the start (or the last Reset).
+  static int failedLoads();
 
   static Event<Scene, LoadSceneMode> sceneLoaded;
   static Event<Scene> sceneUnloaded;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/base/math.h"
+#include "engine/object/behaviour.h"
 #include "engine/object/game_object.h"
 #include "engine/ui/ui_draw_order.h"
 
@@ -168,7 +169,7 @@ bool EventSystem::Execute(GameObject* go, F&& f) {
   for (const auto& c : go->components())
     if (dynamic_cast<H*>(c.get()) && UiDetail::HandlerCounts(c.get())) targets.emplace_back(c.get());
   for (const Ref<Component>& c : targets)
-    if (c && UiDetail::HandlerCounts(c.get())) f(*dynamic_cast<H*>(c.get()));
+    if (c && UiDetail::HandlerCounts(c.get())) RunGuarded(c.get(), "a pointer event handler", [&] { f(*dynamic_cast<H*>(c.get())); });
   return !targets.empty();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/log.h"
+#include "engine/object/behaviour.h"
 
 namespace Engine {
 
@@ -93,7 +94,12 @@ void UiEvent::Invoke() const {
     const UiHandlers::Entry* e = nullptr;
     Object* receiver = nullptr;
     if (!UiHandlers::Resolve(c.target.get(), c.componentType, c.method, c.argument.index(), e, receiver)) continue;
-    guarded("'" + c.method + "' on '" + receiver->name() + "'", [&] { e->invoke(receiver, c.argument); });
+    if (auto* component = dynamic_cast<Component*>(receiver)) {
+      const std::string what = "UI event handler '" + c.method + "'";
+      RunGuarded(component, what.c_str(), [&] { e->invoke(receiver, c.argument); });
+    } else {
+      guarded("'" + c.method + "' on '" + receiver->name() + "'", [&] { e->invoke(receiver, c.argument); });
+    }
   }
   for (const Listener& l : listeners) guarded("(listener)", l);
   for (const auto& f : plain) guarded("(listener)", f);

@@ -128,8 +128,8 @@ void Bubbles::ClearMesh() {
 }
 
 void Bubbles::Reflect(Engine::TypeBuilder<Bubbles>& t) {
-  t.Field("m_renderParticles", &Bubbles::m_renderParticles).Field("population", &Bubbles::population);
-  t.Field("m_numSeedPoints", &Bubbles::m_numSeedPoints).Field("m_renderBoundsRange", &Bubbles::m_renderBoundsRange);
+  t.Field("m_renderParticles", &Bubbles::m_renderParticles).Field("population", &Bubbles::population).Within(1, 1 << 18);
+  t.Field("m_numSeedPoints", &Bubbles::m_numSeedPoints).Within(1, 1 << 16).Field("m_renderBoundsRange", &Bubbles::m_renderBoundsRange);
   t.Field("m_liveExtents", &Bubbles::m_liveExtents);
   t.Field("m_radiusScale", &Bubbles::m_radiusScale).Field("m_particleColor", &Bubbles::m_particleColor);
   t.Field("m_particleMaterial", &Bubbles::m_particleMaterial).Field("m_obiParticleMaterial", &Bubbles::m_obiParticleMaterial);

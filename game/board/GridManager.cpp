@@ -23,8 +23,12 @@ bool GridManager::HasFreePillar() const {
 Pillar* GridManager::GetGrid() {
   Pillar* result = nullptr;
   ConfigParams* config = ConfigParams::Instance();
-  if (config && gridNo < static_cast<int>(config->pillerIndex.size())) {
-    result = GetPillar(config->pillerIndex[static_cast<size_t>(gridNo)]);
+  const int listed = config && gridNo < static_cast<int>(config->pillerIndex.size()) ? config->pillerIndex[static_cast<size_t>(gridNo)] : -1;
+  if (listed >= 0 && static_cast<size_t>(listed) >= m_allPillars.size())
+    config->ReportBadIndex("pillerIndex", static_cast<size_t>(gridNo), listed, m_allPillars.size(), "pillars",
+                           "the lowest free pillar is taken");
+  if (listed >= 0 && static_cast<size_t>(listed) < m_allPillars.size()) {
+    result = GetPillar(listed);
   } else {
     for (const auto& p : m_allPillars)
       if (p && !p->Fill()) {

@@ -29,7 +29,14 @@ void MillsManger::GenerateMill() {
   if (!pillar || !m_mills) return;
   ConfigParams* config = ConfigParams::Instance();
   int level = (config && millNo < static_cast<int>(config->millsLevel.size())) ? config->millsLevel[static_cast<size_t>(millNo)] : 0;
-  if (level < 0 || static_cast<size_t>(level) >= m_mills->mills.size()) return;
+  if (level < 0 || static_cast<size_t>(level) >= m_mills->mills.size()) {
+    // As for a purchase past the end of the list.
+    if (config)
+      config->ReportBadIndex("millsLevel", static_cast<size_t>(millNo), level, m_mills->mills.size(), "wheel levels",
+                             "a level-0 wheel is made");
+    level = 0;
+    if (m_mills->mills.empty()) return;
+  }
   const auto& data = m_mills->mills[static_cast<size_t>(level)];
   if (SpawnMills(pillar, data->mills, data, level, false)) ++millNo;
 }
@@ -65,8 +72,10 @@ void MillsManger::SpawnWedge() {
   GameManager* gm = GameManager::Instance();
   GridManager* grid = gm ? gm->GetGridManager() : nullptr;
   if (!config || !grid) return;
-  for (int index : config->wedgesIndex) {
+  for (size_t k = 0; k < config->wedgesIndex.size(); ++k) {
+    const int index = config->wedgesIndex[k];
     Pillar* pillar = grid->GetPillar(index);
+    if (!pillar) config->ReportBadIndex("wedgesIndex", k, index, grid->m_allPillars.size(), "pillars", "that wedge is left out");
     if (!pillar || pillar->Fill()) continue;
     Engine::GameObject* go = Place(m_wedges, pillar, true);
     if (!go) continue;

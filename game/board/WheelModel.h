@@ -17,7 +17,7 @@ class WheelModel : public Engine::Behaviour {
 
   void Awake() override;
   static void Reflect(Engine::TypeBuilder<WheelModel>& t) {
-    t.Field("bladeCount", &WheelModel::bladeCount).Field("hubRadius", &WheelModel::hubRadius);
+    t.Field("bladeCount", &WheelModel::bladeCount).Within(1, 64).Field("hubRadius", &WheelModel::hubRadius);
     t.Field("bladeLength", &WheelModel::bladeLength).Field("bladeWidth", &WheelModel::bladeWidth);
     t.Field("depth", &WheelModel::depth).Field("color", &WheelModel::color).Field("hubColor", &WheelModel::hubColor);
   }

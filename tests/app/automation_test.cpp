@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fstream>
+
+#include "app/asset_folder.h"
 #include "app/automation.h"
 #include "app/options.h"
 #include "engine/input/input.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 using namespace Millrace;
 
@@ -69,6 +74,64 @@ TEST(Options, ASampleIsNamedAndKeysAreNamed) {
   EXPECT_EQ(steps[3].key, Engine::KeyCode::Escape);
 }
 
+TEST(ScriptParse, NumbersOutOfRangeAreRefusedWithTheLine) {
+  struct Case {
+    const char* script;
+    const char* mentions;
+  };
+  for (Case c : {Case{"tap nan nan", "line 1: not a position"}, Case{"wait 1f\ntap inf -inf", "line 2: not a position"},
+                 Case{"tap 1e39% -1e39%", "line 1: a position is out of range"}, Case{"tap 1e400 0", "line 1: not a position"},
+                 Case{"move 2e6 0", "out of range"}, Case{"wait 1e308f", "line 1: a wait is at most"},
+                 Case{"wait 1100f\nwait 9223372036854774784f", "line 2: a wait is at most"},
+                 Case{"wait infs", "line 1: not a duration"}, Case{"wait nanf", "not a duration"},
+                 Case{"wait 100000s", "a wait is at most"}, Case{"drag 0 0 5 5 inf", "line 1: drag needs a duration"},
+                 Case{"drag 0 0 5 5 1e9", "a drag lasts at most"}}) {
+    try {
+      ParseScript(c.script);
+      ADD_FAILURE() << "no error for: " << c.script;
+    } catch (const ScriptError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << c.script << " -> " << e.what();
+    }
+  }
+}
+
+TEST(ScriptParse, LongTokensAreCutInTheMessage) {
+  std::string token(1 << 20, 'x');
+  try {
+    ParseScript("tap " + token + " 1");
+    FAIL() << "no error";
+  } catch (const ScriptError& e) {
+    EXPECT_LT(std::string(e.what()).size(), 200u) << "the message quotes a cut piece of the input";
+    EXPECT_NE(std::string(e.what()).find("xxx..."), std::string::npos) << e.what();
+  }
+}
+
+TEST(ScriptParse, AByteOrderMarkIsSkipped) {
+  auto steps = ParseScript("\xEF\xBB\xBFwait 3f\ntap 1 2\n");
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[0].op, ScriptStep::Op::WaitFrames);
+  EXPECT_EQ(steps[0].frames, 3);
+  EXPECT_THROW(ParseScript("wait 1f\n\xEF\xBB\xBFwait 3f\n"), ScriptError) << "only at the very start";
+}
+
+TEST(ScriptFile, AFolderOrAMissingFileIsAnError) {
+  MillraceTest::ScratchFolder tmp("app");
+  std::ofstream(tmp / "ok.script") << "wait 1f\n";
+  EXPECT_EQ(ReadScriptFile((tmp / "ok.script").string()), "wait 1f\n");
+  struct Case {
+    std::filesystem::path file;
+    const char* mentions;
+  };
+  for (const Case& c : {Case{tmp.Path(), "is a folder, not a script"}, Case{tmp / "missing.script", "cannot be read (No such file"}}) {
+    try {
+      ReadScriptFile(c.file.string());
+      ADD_FAILURE() << "no error for " << c.file;
+    } catch (const ScriptError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(Options, ParseAndRejectWithAMessage) {
   const char* good[] = {"millrace", "--headless", "--frames", "120", "--fixed-fps", "30", "--seed", "7", "--data-dir", "/tmp/x", "--autoplay"};
   std::string err;
@@ -86,7 +149,72 @@ TEST(Options, ParseAndRejectWithAMessage) {
   EXPECT_NE(err.find("--fly"), std::string::npos);
 }
 
+TEST(Options, VersionAndAssets) {
+  const char* args[] = {"millrace", "--version", "--assets", "/opt/assets"};
+  std::string err;
+  auto o = ParseOptions(4, const_cast<char**>(args), err);
+  ASSERT_TRUE(o) << err;
+  EXPECT_TRUE(o->version);
+  EXPECT_EQ(*o->assets, "/opt/assets");
+  EXPECT_EQ(std::string(VersionText()), "millrace " MILLRACE_VERSION "\n");
+  const char* missing[] = {"millrace", "--assets"};
+  EXPECT_FALSE(ParseOptions(2, const_cast<char**>(missing), err));
+  EXPECT_NE(err.find("--assets needs"), std::string::npos) << err;
+}
+
+TEST(AssetFolder, TheFirstSourceThatAppliesWins) {
+  MillraceTest::ScratchFolder tmp("app");
+  auto makeAssets = [](const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / "build_index.json") << "[]";
+    return dir;
+  };
+  auto cli = makeAssets(tmp / "cli");
+  auto env = makeAssets(tmp / "env");
+  auto installed = makeAssets(tmp / "prefix" / "share" / "millrace" / "assets");
+  auto exeDir = tmp / "prefix" / "bin";
+  std::filesystem::path builtIn = "/compiled/in";
+  struct Case {
+    AssetFolderSources sources;
+    std::filesystem::path expected;
+  };
+  for (const Case& c : {Case{{cli.string(), env.string(), exeDir, builtIn}, cli}, Case{{std::nullopt, env.string(), exeDir, builtIn}, env},
+                        Case{{std::nullopt, "", exeDir, builtIn}, installed}, Case{{std::nullopt, std::nullopt, exeDir, builtIn}, installed},
+                        Case{{std::nullopt, std::nullopt, tmp / "elsewhere", builtIn}, builtIn},
+                        Case{{std::nullopt, std::nullopt, std::nullopt, builtIn}, builtIn}})
+    EXPECT_EQ(ChooseAssetFolder(c.sources), c.expected);
+
+  struct Bad {
+    AssetFolderSources sources;
+    const char* mentions;
+  };
+  for (const Bad& b : {Bad{{(tmp / "none").string(), std::nullopt, exeDir, builtIn}, "--assets"},
+                       Bad{{"", std::nullopt, exeDir, builtIn}, "--assets: an empty folder name"},
+                       Bad{{std::nullopt, tmp.Path().string(), exeDir, builtIn}, "MILLRACE_ASSETS_DIR"}}) {
+    try {
+      ChooseAssetFolder(b.sources);
+      ADD_FAILURE() << "no error for " << b.mentions;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(b.mentions), std::string::npos) << e.what();
+    }
+  }
+}
+
 class RunnerTest : public MillraceTest::EngineFixture {};
+
+TEST_F(RunnerTest, EndingSignalsQuitThroughTheNormalPath) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    ResetEngine(60.0);
+    int quits = 0;
+    Engine::Application::Get().quitting.Add(Engine::Delegate<void()>::FromCallable(this, [&quits] { ++quits; }));
+    Engine::Application::InstallSignalHandlers();
+    ASSERT_TRUE(Engine::Application::Get().RunFrame());
+    std::raise(sig);
+    EXPECT_FALSE(Engine::Application::Get().RunFrame()) << "signal " << sig;
+    EXPECT_EQ(quits, 1) << "the quit notifications ran: signal " << sig;
+  }
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, SIG_DFL);
+}
 
 TEST_F(RunnerTest, StepsFeedThePointerFrameByFrame) {
   auto steps = ParseScript("wait 2f\ntap 30 40\nwait 0.5s\ndrag 0 0 100 0 0.25\n");
@@ -102,14 +230,19 @@ TEST_F(RunnerTest, StepsFeedThePointerFrameByFrame) {
   EXPECT_TRUE(Engine::Application::isQuitting()) << "the run ends after the last step";
 }
 
-TEST_F(RunnerTest, ATrailingWaitIsWaitedBeforeTheRunEnds) {
-  AutomationRunner runner(ParseScript("tap 5 5\nwait 20f\n"), {}, true);
-  Engine::Application::Get().AddSystem(&runner);
-  int frames = 0;
-  while (frames < 100 && Engine::Application::Get().RunFrame()) ++frames;
-  EXPECT_GE(frames, 20) << "the run went on through the last wait";
-  EXPECT_LT(frames, 30);
-  EXPECT_TRUE(Engine::Application::isQuitting());
+TEST_F(RunnerTest, AWaitAtTheEndIsWaitedFor) {
+  struct Case {
+    const char* script;
+    int frames;  // frames that run before the quit
+  };
+  for (Case c : {Case{"wait 5s\n", 300}, Case{"wait 30f\n", 30}, Case{"tap 1 1\nwait 10f\n", 11}}) {
+    ResetEngine(60.0);
+    AutomationRunner runner(ParseScript(c.script), {}, true);
+    Engine::Application::Get().AddSystem(&runner);
+    int ran = 0;
+    while (ran < 1000 && Engine::Application::Get().RunFrame()) ++ran;
+    EXPECT_NEAR(ran, c.frames, 1) << c.script;
+  }
 }
 
 }  // namespace

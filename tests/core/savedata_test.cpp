@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 #include "core/Tarquel.h"
 #include "engine/base/base64.h"
@@ -129,6 +130,73 @@ TEST_F(SaveDataTest, ABucketThatFailsToDecodeIsEmptyTheOthersLoad) {
   EXPECT_EQ(Tarquel::GetLong("simple_bank_money", -1, ""), -1);
   EXPECT_EQ(Tarquel::CurrentLevel(), 2);
   EXPECT_NE(log.find("BUCKET_GAMEPLAYSUBMODULE"), std::string::npos) << log;
+}
+
+// Puts `table` as the stored form of a bucket, as another process (or a damaged disk) would.
+void WriteRawBucket(const std::filesystem::path& dataDir, const std::string& bucket, const std::string& stored) {
+  Engine::PrefStore store(dataDir / std::string(Engine::PREF_STORE_FILE_NAME));
+  store.Load();
+  store.SetString(bucket, stored);
+  ASSERT_TRUE(store.Save());
+}
+
+nlohmann::json StoredTable(const std::filesystem::path& dataDir, const std::string& bucket) {
+  Engine::PrefStore store(dataDir / std::string(Engine::PREF_STORE_FILE_NAME));
+  store.Load();
+  nlohmann::json table;
+  Engine::PackedJson::Decode(store.GetString(bucket), table);
+  return table;
+}
+
+TEST_F(SaveDataTest, WrongTypedValuesAreLoggedAndTheirOriginalsKept) {
+  Ostrum::Destroy();
+  WriteRawBucket(dataDir, "BUCKET_GAMEPLAYSUBMODULE",
+                 Engine::PackedJson::Encode({{"simple_bank_money", "99999999999999999999"}, {"best_score", nlohmann::json::array()},
+                                             {"current_xp", "x"}}));
+  std::string log;
+  Engine::Log::SetCapture(&log);
+  Ostrum::StartAll({dataDir});
+  struct Case {
+    const char* key;
+    std::function<bool()> readsTheDefault;
+    nlohmann::json original;
+  };
+  for (const Case& c : {Case{"simple_bank_money", [] { return Tarquel::GetLong("simple_bank_money", -1, "") == -1; }, "99999999999999999999"},
+                        Case{"best_score", [] { return Tarquel::GetInt("best_score", -2, "") == -2; }, nlohmann::json::array()},
+                        Case{"current_xp", [] { return Tarquel::GetFloat("current_xp", -3.0f, "") == -3.0f; }, "x"}}) {
+    EXPECT_TRUE(c.readsTheDefault()) << c.key;
+    c.readsTheDefault();
+    const std::string line = std::string("saved value \"") + c.key + "\"";
+    const size_t first = log.find(line);
+    EXPECT_NE(first, std::string::npos) << c.key << ": " << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "logged once: " << log;
+  }
+  Engine::Log::SetCapture(nullptr);
+  Tarquel::SetLong("simple_bank_money", 7, "");
+  Tarquel::Save();
+  const auto table = StoredTable(dataDir, "BUCKET_GAMEPLAYSUBMODULE");
+  EXPECT_EQ(table["simple_bank_money"], "7");
+  EXPECT_EQ(table["simple_bank_money.corrupt"], "99999999999999999999") << table.dump();
+  EXPECT_EQ(table["best_score.corrupt"], nlohmann::json::array()) << table.dump();
+  EXPECT_EQ(table["current_xp.corrupt"], "x") << table.dump();
+}
+
+TEST_F(SaveDataTest, ABucketOfAnUnknownVersionIsReadButNeverWrittenOver) {
+  Ostrum::Destroy();
+  std::string stored = Engine::PackedJson::Encode({{"simple_bank_money", "12"}, {"future_field", 1}});
+  stored.replace(stored.find("0.0.1.0"), 7, "0.0.2.0");
+  WriteRawBucket(dataDir, "BUCKET_GAMEPLAYSUBMODULE", stored);
+  std::string log;
+  Engine::Log::SetCapture(&log);
+  Ostrum::StartAll({dataDir});
+  EXPECT_EQ(Tarquel::GetLong("simple_bank_money", -1, ""), 12);
+  Tarquel::SetLong("simple_bank_money", 99, "");
+  Tarquel::Save();
+  Engine::Log::SetCapture(nullptr);
+  EXPECT_NE(log.find("\"0.0.2.0\", which this game does not know"), std::string::npos) << log;
+  Engine::PrefStore store(dataDir / std::string(Engine::PREF_STORE_FILE_NAME));
+  store.Load();
+  EXPECT_EQ(store.GetString("BUCKET_GAMEPLAYSUBMODULE"), stored) << "kept as it stands";
 }
 
 TEST_F(SaveDataTest, ValuesWrittenByAnotherProcessAreRead) {

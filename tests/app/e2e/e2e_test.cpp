@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +21,29 @@ namespace {
 int RunGame(const std::string& args) {
   std::string cmd = std::string(MILLRACE_EXE) + " --headless --quiet " + args;
   return std::system(cmd.c_str());
+}
+
+std::string ReadText(const std::filesystem::path& f) {
+  std::ifstream in(f);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs the game with `args` (not necessarily headless); the exit status, with what it printed.
+int RunGameCapturing(const std::string& args, const std::filesystem::path& dir, std::string& out, std::string& err) {
+  const auto outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
+  const std::string cmd = std::string(MILLRACE_EXE) + " " + args + " > " + outFile.string() + " 2> " + errFile.string();
+  const int status = std::system(cmd.c_str());
+  out = ReadText(outFile);
+  err = ReadText(errFile);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
 }
 
 nlohmann::json ReadJson(const std::filesystem::path& f) {
@@ -68,6 +95,54 @@ TEST(EndToEnd, ABadScriptStopsBeforeTheFirstFrame) {
   std::string msg((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
   EXPECT_NE(msg.find("line 2"), std::string::npos) << msg;
   EXPECT_FALSE(std::filesystem::exists(dir / std::string(Engine::PREF_STORE_FILE_NAME))) << "nothing ran";
+  std::filesystem::remove_all(dir);
+}
+
+TEST(EndToEnd, FaultsOfTheCommandLineAndTheAssetsAreErrorsWithTheirExitCode) {
+  auto dir = MillraceTest::FreshDataFolder("e2e-faults");
+  std::filesystem::create_directories(dir / "folder.script");
+  const std::string data = " --data-dir " + (dir / "data").string();
+  // A copy of the game's assets with one thing changed.
+  auto assetsWith = [&dir](const std::string& name, const std::function<void(const std::filesystem::path&)>& change) {
+    const auto copy = dir / name;
+    std::filesystem::copy(MILLRACE_ASSET_DIR, copy, std::filesystem::copy_options::recursive);
+    change(copy);
+    return " --assets " + copy.string();
+  };
+  auto replaceInFile = [](const std::filesystem::path& file, const std::string& from, const std::string& to) {
+    std::string text = ReadText(file);
+    ASSERT_NE(text.find(from), std::string::npos) << file << " has no " << from;
+    text.replace(text.find(from), from.size(), to);
+    std::ofstream(file) << text;
+  };
+  const std::string noConfig = assetsWith("no-config", [](const auto& a) { std::filesystem::remove(a / "Resources" / "ConfigParams.json"); });
+  const std::string badMoney = assetsWith("bad-money", [&](const auto& a) {
+    replaceInFile(a / "Resources" / "ConfigParams.json", "\"money\": 30", "\"money\": -5");
+  });
+  const std::string badWheel = assetsWith("bad-wheel", [&](const auto& a) {
+    replaceInFile(a / "Resources" / "Prefabs" / "Wheels" / "Wheel-L0.json", "\"bladeCount\": 6", "\"bladeCount\": 2000000000");
+  });
+  const std::string badScene = assetsWith("bad-scene", [](const auto& a) { std::ofstream(a / "scenes" / "Bootstrap.json") << "{ torn"; });
+  struct Case {
+    std::string args;
+    int exitCode;
+    const char* mentions;  // in what it printed; once
+  };
+  for (const Case& c : {Case{"--version", 0, "millrace " MILLRACE_VERSION "\n"},
+                        Case{"--headless --script " + (dir / "folder.script").string() + data, 2, "is a folder, not a script"},
+                        Case{"--headless --script " + (dir / "missing.script").string() + data, 2, "cannot be read"},
+                        Case{"--headless --frames 3 --dump /dev/full" + data, 1, "dump: writing /dev/full failed"},
+                        Case{"--headless --frames 3 --screenshot /proc/no/such/shot.png" + data, 1, "picture /proc/no/such/shot.png:"},
+                        Case{"--headless --frames 3 --assets " + (dir / "nowhere").string() + data, 2, "is not an assets folder"},
+                        Case{"--headless --frames 3" + noConfig + data, 1, "\"ConfigParams\" is missing"},
+                        Case{"--headless --frames 3" + badMoney + data, 1, "field 'money': -5 is out of range"},
+                        Case{"--headless --frames 3" + badScene + data, 1, "a scene could not be loaded"},
+                        Case{"--headless --frames 30" + badWheel + data, 1, "field 'bladeCount': 2000000000 is out of range (1 to 64)"},
+                        Case{"--frames x", 2, "--frames: not a frame count"}}) {
+    std::string out, err;
+    EXPECT_EQ(RunGameCapturing(c.args, dir, out, err), c.exitCode) << c.args << "\n" << err;
+    EXPECT_EQ(Count(out + err, c.mentions), 1u) << c.args << " printed:\n" << out << err;
+  }
   std::filesystem::remove_all(dir);
 }
 

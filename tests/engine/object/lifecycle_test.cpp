@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
+#include "engine/base/log.h"
 #include "engine/object/routine.h"
 #include "engine/object/world.h"
 #include "tests/support/engine_fixture.h"
@@ -233,3 +235,103 @@ TEST_F(LifecycleTest, TransformHierarchyKeepsWorldPose) {
 }
 
 }  // namespace
+
+namespace {
+
+// Throws from the callback named in `s_failIn`, once it is reached.
+class Faulty : public Behaviour {
+ public:
+  static inline std::string s_failIn;
+  int updates = 0;
+  void Throw(const char* where) {
+    if (s_failIn == where) throw std::runtime_error(std::string("broken in ") + where);
+  }
+  void Awake() override { Throw("Awake"); }
+  void Start() override { Throw("Start"); }
+  void FixedUpdate() override { Throw("FixedUpdate"); }
+  void Update() override {
+    ++updates;
+    Throw("Update");
+  }
+  void LateUpdate() override { Throw("LateUpdate"); }
+  void OnApplicationPause(bool) override { Throw("OnApplicationPause"); }
+};
+
+class Counter : public Behaviour {
+ public:
+  int updates = 0;
+  void Update() override { ++updates; }
+};
+
+Routine FailLater() {
+  co_await WaitForNextFrame{};
+  throw std::runtime_error("broken in a routine");
+}
+
+class BehaviourFaultTest : public MillraceTest::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    Log::SetCapture(&m_log);
+  }
+  void TearDown() override {
+    Log::SetCapture(nullptr);
+    EngineFixture::TearDown();
+  }
+  std::string m_log;
+};
+
+TEST_F(BehaviourFaultTest, AFailingCallbackDisablesOnlyThatBehaviour) {
+  for (const char* where : {"Awake", "Start", "FixedUpdate", "Update", "LateUpdate", "OnApplicationPause", "routine"}) {
+    SCOPED_TRACE(where);
+    ResetEngine(50.0);
+    World::Get().Reset();
+    m_log.clear();
+    GameObject* go = GameObject::Create("Mill7", nullptr);
+    Faulty::s_failIn = where;
+    auto* faulty = go->AddComponent<Faulty>();
+    auto* bystander = go->AddComponent<Counter>();
+    if (std::string(where) == "routine") faulty->StartCoroutine(FailLater());
+    Step(2);
+    if (std::string(where) == "OnApplicationPause") Application::Get().SendPause(true);
+    Step(3);
+    EXPECT_FALSE(faulty->enabled());
+    EXPECT_TRUE(bystander->enabled());
+    EXPECT_EQ(bystander->updates, 5) << "the rest of the game goes on";
+    EXPECT_NE(m_log.find("object 'Mill7'"), std::string::npos) << m_log;
+    EXPECT_NE(m_log.find("Faulty"), std::string::npos) << m_log;
+    EXPECT_NE(m_log.find("broken in"), std::string::npos) << m_log;
+    EXPECT_EQ(m_log.find("failed", m_log.find("failed") + 1), std::string::npos) << "reported once: " << m_log;
+    int updatesAfter = faulty->updates;
+    Step(2);
+    EXPECT_EQ(faulty->updates, updatesAfter) << "a disabled behaviour is not updated";
+  }
+}
+
+// An engine system or a notification handler that throws is reported and the frame goes on.
+class ThrowingSystem : public EngineSystem {
+ public:
+  int frames = 0;
+  void AfterUpdate() override {
+    ++frames;
+    throw std::runtime_error("system broke");
+  }
+};
+
+TEST_F(BehaviourFaultTest, TheFrameLoopSurvivesAThrowingSystemOrHandler) {
+  ThrowingSystem system;
+  Application::Get().AddSystem(&system);
+  Application::Get().pauseChanged.Add(Delegate<void(bool)>::FromCallable(this, [](bool) { throw std::runtime_error("handler broke"); }));
+  auto* counter = GameObject::Create("Counter", nullptr)->AddComponent<Counter>();
+  Step(3);
+  Application::Get().SendPause(true);
+  Step(1);
+  EXPECT_EQ(system.frames, 4);
+  EXPECT_EQ(counter->updates, 4);
+  EXPECT_NE(m_log.find("frame loop: a system's update failed: system broke"), std::string::npos) << m_log;
+  EXPECT_NE(m_log.find("frame loop: a pause handler failed: handler broke"), std::string::npos) << m_log;
+  Application::Get().RemoveSystem(&system);
+}
+
+}  // namespace
+

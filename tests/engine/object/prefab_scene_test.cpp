@@ -145,4 +145,43 @@ TEST_F(PrefabSceneTest, UnknownSceneIsAnErrorNotACrash) {
   EXPECT_TRUE(op->failed());
 }
 
+class Bounded : public ScriptableAsset {
+ public:
+  int m_count = 0;
+  std::vector<int> m_indices;
+  std::vector<std::string> m_levels;
+  static void Reflect(TypeBuilder<Bounded>& t) {
+    t.Field("m_count", &Bounded::m_count).Within(0, 64).Field("m_indices", &Bounded::m_indices).Within(0, 9);
+    t.Field("m_levels", &Bounded::m_levels).Length(1, 3);
+  }
+};
+
+TEST_F(PrefabSceneTest, CountsAndIndicesOutsideTheirBoundsAreRefusedWithTheFileAndField) {
+  TypeRegistry::Get().Asset<Bounded>("Bounded");
+  auto read = [](const std::string& fields) {
+    return Resources::ReadScriptable(Json::parse(R"({"type": "Bounded", )" + fields + "}"), "Resources/Bounded.json");
+  };
+  auto good = std::dynamic_pointer_cast<Bounded>(read(R"("m_count": 64, "m_indices": [0, 9], "m_levels": ["a"])"));
+  ASSERT_TRUE(good);
+  EXPECT_EQ(good->m_count, 64);
+  struct Case {
+    const char* fields;
+    const char* mentions;
+  };
+  for (const Case& c : {Case{R"("m_count": 2000000000)", "Resources/Bounded.json: Bounded: field 'm_count': 2000000000 is out of range (0 to 64)"},
+                        Case{R"("m_count": -1)", "field 'm_count': -1 is out of range"},
+                        Case{R"("m_indices": [1, 99])", "field 'm_indices': [1]: 99 is out of range (0 to 9)"},
+                        Case{R"("m_indices": [-1])", "field 'm_indices': [0]: -1 is out of range"},
+                        Case{R"("m_levels": [])", "field 'm_levels': the list is empty (1 to 3 are needed)"},
+                        Case{R"("m_levels": ["a", "b", "c", "d"])", "field 'm_levels': a list of 4 entries (1 to 3 are needed)"}}) {
+    try {
+      read(c.fields);
+      ADD_FAILURE() << "accepted: " << c.fields;
+    } catch (const AssetError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
+    }
+  }
+}
+
 }  // namespace
+

@@ -129,20 +129,62 @@ TEST(PackedJson, BadBucketStartsEmptyAndTheOthersLoad) {
   Engine::PrefStore reloaded(dir / "prefs.json");
   ASSERT_EQ(reloaded.Load(), Engine::PrefStore::LoadResult::LOADED);
   json table;
-  EXPECT_TRUE(PackedJson::ReadBucket(reloaded, "BUCKET_GAMEPLAYSUBMODULE", table));
+  EXPECT_EQ(PackedJson::ReadBucket(reloaded, "BUCKET_GAMEPLAYSUBMODULE", table), PackedJson::BucketState::READ);
   EXPECT_EQ(table, SampleTable());
-  EXPECT_FALSE(PackedJson::ReadBucket(reloaded, "BUCKET_CORE", table));
+  EXPECT_EQ(PackedJson::ReadBucket(reloaded, "BUCKET_CORE", table), PackedJson::BucketState::DAMAGED);
   EXPECT_EQ(table, json::object());
   EXPECT_TRUE(log.Contains("bucket \"BUCKET_CORE\" could not be read")) << log.Text();
   EXPECT_TRUE(log.Contains("outside the alphabet")) << log.Text();
-  EXPECT_TRUE(PackedJson::ReadBucket(reloaded, "BUCKET_GAMEPLAY", table));
+  EXPECT_EQ(PackedJson::ReadBucket(reloaded, "BUCKET_GAMEPLAY", table), PackedJson::BucketState::READ);
   EXPECT_EQ(table, (json{{"sample_ley", 1}}));
-  EXPECT_TRUE(PackedJson::ReadBucket(reloaded, "BUCKET_NEVER_WRITTEN", table));
+  EXPECT_EQ(PackedJson::ReadBucket(reloaded, "BUCKET_NEVER_WRITTEN", table), PackedJson::BucketState::FRESH);
   EXPECT_EQ(table, json::object());
 
   // Writing the empty bucket back does not lose what was there.
   PackedJson::WriteBucket(reloaded, "BUCKET_CORE", json::object());
   EXPECT_EQ(reloaded.GetString("BUCKET_CORE.corrupt"), broken);
+}
+
+TEST(PackedJson, EachDamageOfABucketKeepsItsOwnCopy) {
+  PrefsTest::ScratchDir dir;
+  PrefsTest::LogCapture log;
+  Engine::PrefStore store(dir / "prefs.json");
+  store.Load();
+  json table;
+  const std::string first = Stored("H4sI@@@@"), second = Stored("####");
+  store.SetString("BUCKET_CORE", first);
+  EXPECT_EQ(PackedJson::ReadBucket(store, "BUCKET_CORE", table), PackedJson::BucketState::DAMAGED);
+  EXPECT_EQ(PackedJson::ReadBucket(store, "BUCKET_CORE", table), PackedJson::BucketState::DAMAGED) << "the same damage again";
+  PackedJson::WriteBucket(store, "BUCKET_CORE", json{{"a", 1}});
+  store.SetString("BUCKET_CORE", second);
+  EXPECT_EQ(PackedJson::ReadBucket(store, "BUCKET_CORE", table), PackedJson::BucketState::DAMAGED);
+  EXPECT_EQ(store.GetString("BUCKET_CORE.corrupt"), first);
+  EXPECT_EQ(store.GetString("BUCKET_CORE.corrupt-2"), second);
+  EXPECT_FALSE(store.HasKey("BUCKET_CORE.corrupt-3")) << "a damage seen twice is kept once";
+  EXPECT_TRUE(log.Contains("kept under \"BUCKET_CORE.corrupt-2\"")) << log.Text();
+}
+
+TEST(PackedJson, AnUnknownVersionIsReadLoggedAndReported) {
+  PrefsTest::ScratchDir dir;
+  PrefsTest::LogCapture log;
+  Engine::PrefStore store(dir / "prefs.json");
+  store.Load();
+  json table;
+  struct Case {
+    std::string stored;
+    PackedJson::BucketState expected;
+  };
+  const std::string packed = PackedJson::Encode(json{{"a", 1}});
+  std::string newer = packed;
+  newer.replace(newer.find("0.0.1.0"), 7, "9.9.0.0");
+  for (const Case& c : {Case{packed, PackedJson::BucketState::READ}, Case{newer, PackedJson::BucketState::UNKNOWN_VERSION},
+                        Case{R"({"version":7,"a":1})", PackedJson::BucketState::UNKNOWN_VERSION},
+                        Case{R"({"a":1})", PackedJson::BucketState::READ}}) {
+    store.SetString("BUCKET_X", c.stored);
+    EXPECT_EQ(PackedJson::ReadBucket(store, "BUCKET_X", table), c.expected) << c.stored;
+  }
+  EXPECT_TRUE(log.Contains("version \"9.9.0.0\", which this game does not know")) << log.Text();
+  EXPECT_TRUE(log.Contains("version 7,")) << log.Text();
 }
 
 }  // namespace

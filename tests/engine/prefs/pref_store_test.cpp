@@ -253,6 +253,39 @@ TEST_F(PrefStoreTest, ReadErrorThatIsNotTheFilesFaultLeavesItAlone) {
   EXPECT_TRUE(m_log.Contains("EMFILE")) << m_log.Text();
 }
 
+TEST_F(PrefStoreTest, AStoreThisUserMayNotReadIsLeftAloneAndNotSaved) {
+  const std::string bytes = R"({"format": "millrace-prefs", "version": 1, "entries": {"a": {"type": "int", "value": 5}}})";
+  for (int err : {EACCES, EPERM}) {
+    m_log.Clear();
+    WriteFile(StorePath(), bytes);
+    CountingFiles files;
+    files.readError = err;
+    PrefStore s(StorePath(), files);
+    EXPECT_EQ(s.Load(), PrefStore::LoadResult::RECOVERED);
+    s.SetInt("a", 1);
+    EXPECT_FALSE(s.Save());
+    EXPECT_EQ(files.creates, 0) << "nothing is written over it";
+    EXPECT_TRUE(CorruptFiles().empty()) << "permission is not damage";
+    EXPECT_EQ(ReadFile(StorePath()), bytes);
+    EXPECT_TRUE(m_log.Contains("may not be read by this user")) << m_log.Text();
+    EXPECT_TRUE(m_log.Contains(Engine::DescribeErrno(err))) << m_log.Text();
+  }
+}
+
+TEST_F(PrefStoreTest, ADataFolderThatIsNotAFolderIsItsOwnError) {
+  WriteFile(m_dir / "plainfile", "not a folder");
+  for (const std::filesystem::path& folder : {m_dir / "plainfile", std::filesystem::path("/dev/null")}) {
+    m_log.Clear();
+    PrefStore s(folder / "prefs.json");
+    EXPECT_EQ(s.Load(), PrefStore::LoadResult::RECOVERED);
+    s.SetInt("a", 1);
+    EXPECT_FALSE(s.Save());
+    EXPECT_TRUE(m_log.Contains("is not a folder")) << m_log.Text();
+    EXPECT_FALSE(m_log.Contains("moved aside")) << m_log.Text();
+  }
+  EXPECT_EQ(ReadFile(m_dir / "plainfile"), "not a folder");
+}
+
 TEST_F(PrefStoreTest, OversizedStoreIsMovedAside) {
   {
     std::ofstream big(StorePath(), std::ios::binary);

@@ -2,6 +2,7 @@
 
 #include "core/GameplayEvents.h"
 #include "economy/UpgradeManager.h"
+#include "engine/base/log.h"
 #include "game/board/CameraShake.h"
 #include "game/board/ColliderList.h"
 #include "game/board/DragMills.h"
@@ -103,6 +104,34 @@ TEST_F(BoardTest, SpawningUsesConfiguredPillarsThenTheLowestFree) {
   EXPECT_EQ(WheelOn(0)->Level(), 0);
   EXPECT_EQ(manager->millNo, 3);
   EXPECT_TRUE(pillars[3]->Fill() && pillars[5]->Fill() && pillars[0]->Fill());
+}
+
+TEST_F(BoardTest, IndicesBeyondTheBoardOrTheWheelListAreReportedAndTheGameGoesOn) {
+  struct Case {
+    std::vector<int32_t> pillerIndex, millsLevel, wedgesIndex;
+    const char* mentions;
+    int wheelPillar;  // where the one purchase lands; -1: nothing
+  };
+  for (const Case& c : {Case{{99}, {}, {}, "ConfigParams: field 'pillerIndex'[0]: 99 is beyond the", 0},
+                        Case{{2}, {99}, {}, "ConfigParams: field 'millsLevel'[0]: 99 is beyond the", 2},
+                        Case{{}, {}, {99}, "ConfigParams: field 'wedgesIndex'[0]: 99 is beyond the", 0}}) {
+    SCOPED_TRACE(c.mentions);
+    for (auto* w : Wheels()) Engine::DestroyImmediate(w->gameObject());
+    for (Pillar* p : pillars) p->Placed(false);
+    manager->millNo = 0;
+    grid->gridNo = 0;
+    config->pillerIndex = c.pillerIndex;
+    config->millsLevel = c.millsLevel;
+    config->wedgesIndex = c.wedgesIndex;
+    std::string log;
+    Engine::Log::SetCapture(&log);
+    manager->SpawnWedge();
+    TQGameplay::UpgradeManager::UpgradeUpgraded.Send("wheel");
+    Engine::Log::SetCapture(nullptr);
+    EXPECT_NE(log.find(c.mentions), std::string::npos) << log;
+    ASSERT_NE(WheelOn(c.wheelPillar), nullptr);
+    EXPECT_EQ(WheelOn(c.wheelPillar)->Level(), 0);
+  }
 }
 
 TEST_F(BoardTest, AFullBoardSpawnsNothing) {

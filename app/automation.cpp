@@ -225,6 +225,12 @@ void AutomationRunner::StartStep(const ScriptStep& s) {
   }
 }
 
+bool AutomationRunner::finished() const {
+  bool waiting = (m_waitUntilFrame >= 0 && Engine::Time::frameCount() < m_waitUntilFrame) ||
+                 (m_waitUntilTime >= 0 && Engine::Time::realtimeSinceStartup() + 1e-9 < m_waitUntilTime);
+  return m_next >= m_steps.size() && !m_dragging && !m_pendingUp && !waiting;
+}
+
 void AutomationRunner::PollEvents() {
   using Engine::Input;
   if (m_pendingUp) {

@@ -63,7 +63,8 @@ class AutomationRunner : public Engine::EngineSystem {
  public:
   AutomationRunner(std::vector<ScriptStep> steps, AutomationHooks hooks, bool quitAtEnd);
   void PollEvents() override;
-  bool finished() const { return m_next >= m_steps.size() && !m_dragging && !m_pendingUp; }
+  /// Every step done, a trailing wait included.
+  bool finished() const;
 
  private:
   std::optional<Engine::Vector2> Resolve(const ScriptPosition& p, int line);

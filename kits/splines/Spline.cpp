@@ -66,6 +66,7 @@ void Spline::Awake() {
 }
 
 void Spline::Reset() {
+  Changed();
   m_points = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}};
   m_modes = {BezierControlPointMode::Free, BezierControlPointMode::Free};
 }
@@ -81,6 +82,7 @@ void Spline::SetPoints(std::vector<Vector3> points) {
 }
 
 void Spline::Repair(bool modesFollowPoints) {
+  Changed();
   const std::string& who = gameObject() ? gameObject()->name() : std::string("spline");
   size_t count = m_points.size();
   if (count < 4) {
@@ -186,6 +188,7 @@ float Spline::GetLengthApproximately(float startNormalizedT, float endNormalized
 }
 
 void Spline::CalculateDistribution() {
+  Changed();
   int n = CurveCount();
   m_segmentDistribution.assign(static_cast<size_t>(std::max(n, 0)), 0.0f);
   m_runningShares.assign(m_segmentDistribution.size(), 0.0f);
@@ -203,37 +206,64 @@ void Spline::CalculateDistribution() {
   for (size_t k = 0; k < m_segmentDistribution.size(); ++k) m_runningShares[k] = running += m_segmentDistribution[k];
 }
 
+const std::vector<Vector3>& Spline::ClosestPointSamples(float accuracy) const {
+  Engine::Matrix4x4 toWorld = m_isInWorldSpace ? Engine::Matrix4x4::identity() : transform()->localToWorldMatrix();
+  int curves = CurveCount();
+  bool distributed = m_distributedEvaluation && m_runningShares.size() == static_cast<size_t>(curves);
+  SampleCache& c = m_samples;
+  if (c.version == m_version && c.accuracy == accuracy && c.distributed == distributed &&
+      std::equal(std::begin(c.toWorld.m), std::end(c.toWorld.m), std::begin(toWorld.m)))
+    return c.points;
+  // Bezier curves map through an affine transform point for point: the control points go to
+  // world space once and every sample is a cubic there.
+  std::vector<Vector3> world(m_points);
+  for (Vector3& p : world) p = toWorld.MultiplyPoint3x4(p);
+  float step = AccuracyToStepSize(accuracy);
+  int samples = StepCount(accuracy);
+  c.points.resize(static_cast<size_t>(samples));
+  size_t segment = 0;  // the samples rise, so the share they fall in only moves forward
+  for (int i = 0; i < samples; ++i) {
+    float s = static_cast<float>(i) * step;
+    int k;
+    float u;
+    if (distributed) {
+      while (segment + 1 < m_runningShares.size() && m_runningShares[segment] < s) ++segment;
+      float before = segment > 0 ? m_runningShares[segment - 1] : 0.0f;
+      float share = m_segmentDistribution[segment];
+      float x = static_cast<float>(segment) + (share > 0.0f ? (s - before) / share : 0.0f);
+      k = std::min(static_cast<int>(x), curves - 1);
+      u = x - static_cast<float>(k);
+    } else {
+      float x = s * static_cast<float>(curves);
+      k = std::min(static_cast<int>(x), curves - 1);
+      u = x - static_cast<float>(k);
+    }
+    size_t b = static_cast<size_t>(3 * k);
+    c.points[static_cast<size_t>(i)] = GetPoint(world[b], world[b + 1], world[b + 2], world[b + 3], u);
+  }
+  c.version = m_version;
+  c.accuracy = accuracy;
+  c.distributed = distributed;
+  c.toWorld = toWorld;
+  return c.points;
+}
+
 Vector3 Spline::FindClosestPoint(Vector3 worldPos, float& normalizedT, float accuracy) const {
   normalizedT = 0.0f;
   if (m_points.size() < 4) return GetPoint(0.0f);
-  // The control points in world coordinates once: a Bezier curve maps through an affine
-  // transform point for point, so every sample is a cubic in world space.
-  std::vector<Vector3> world(m_points);
-  if (!m_isInWorldSpace) {
-    Engine::Matrix4x4 m = transform()->localToWorldMatrix();
-    for (Vector3& p : world) p = m.MultiplyPoint3x4(p);
-  }
-  float step = AccuracyToStepSize(accuracy);
-  int samples = StepCount(accuracy);
-  int curves = CurveCount();
-  bool distributed = m_distributedEvaluation && m_runningShares.size() == static_cast<size_t>(curves);
-  Vector3 best = world.front();
+  const std::vector<Vector3>& samples = ClosestPointSamples(accuracy);
+  size_t best = 0;
   float bestSq = Engine::Mathf::Infinity;
-  for (int i = 0; i < samples; ++i) {
-    float s = static_cast<float>(i) * step;
-    float t = distributed ? Distribute(s) : s;
-    float x = Engine::Mathf::Clamp01(t) * static_cast<float>(curves);
-    int k = std::min(static_cast<int>(x), curves - 1);
-    size_t b = static_cast<size_t>(3 * k);
-    Vector3 p = GetPoint(world[b], world[b + 1], world[b + 2], world[b + 3], x - static_cast<float>(k));
-    float sq = (p - worldPos).sqrMagnitude();
+  for (size_t i = 0; i < samples.size(); ++i) {
+    Vector3 d = samples[i] - worldPos;
+    float sq = d.x * d.x + d.y * d.y + d.z * d.z;
     if (sq < bestSq) {
       bestSq = sq;
-      best = p;
-      normalizedT = s;
+      best = i;
     }
   }
-  return best;
+  normalizedT = static_cast<float>(best) * AccuracyToStepSize(accuracy);
+  return samples[best];
 }
 
 // ---- editing ----
@@ -272,6 +302,7 @@ void Spline::SetControlPoint(int index, Vector3 point) {
     }
   }
   p(index) = point;
+  Changed();
   EnforceMode(index);
 }
 
@@ -317,6 +348,7 @@ void Spline::EnforceMode(int index) {
     tangent = dir * Vector3::Distance(p(middle), p(enforced));
   }
   p(enforced) = p(middle) + tangent;
+  Changed();
 }
 
 void Spline::AddPointAtIndex(int point) {
@@ -325,6 +357,7 @@ void Spline::AddPointAtIndex(int point) {
   Vector3 m = (m_points[at - 3] + m_points[at]) * 0.5f;
   m_points.insert(m_points.begin() + static_cast<std::ptrdiff_t>(at - 1), {m - Vector3(1, 0, 0), m, m + Vector3(1, 0, 0)});
   m_modes.push_back(m_modes.back());
+  Changed();
   EnforceMode(ControlPointCount() - 4);
   if (m_loop) {
     m_points.back() = m_points.front();

@@ -69,7 +69,8 @@ class Spline : public Engine::Behaviour {
   void CalculateDistribution();
 
   float GetLengthApproximately(float startNormalizedT, float endNormalizedT, float accuracy) const;
-  /// The sample nearest `worldPos` among s = 0, step, 2 step, ... below 1, and its s.
+  /// The sample nearest `worldPos` among s = 0, step, 2 step, ... below 1, and its s. The
+  /// samples are kept between calls while the points, shares, accuracy and transform stay.
   Engine::Vector3 FindClosestPoint(Engine::Vector3 worldPos, float& normalizedT, float accuracy) const;
   /// World points at each parameter of `ts` (as GetPoint), sharing one transform.
   std::vector<Engine::Vector3> GetPoints(const std::vector<float>& ts) const;
@@ -92,6 +93,10 @@ class Spline : public Engine::Behaviour {
   /// The distributed parameter for t < 1 (curve share mapping).
   float Distribute(float t) const;
   void CheckIndex(int index, const char* what) const;
+  /// Anything that moves a point or a share calls this, so cached samples are made again.
+  void Changed() { ++m_version; }
+  /// World points at s = i * step for the closest-point search, reused while nothing changed.
+  const std::vector<Engine::Vector3>& ClosestPointSamples(float accuracy) const;
 
   std::vector<Engine::Vector3> m_points;
   std::vector<BezierControlPointMode> m_modes;
@@ -105,6 +110,15 @@ class Spline : public Engine::Behaviour {
   bool m_renderWhenNotSelected = false;
   std::vector<float> m_segmentDistribution;
   std::vector<float> m_runningShares;  // s0, s0 + s1, ...: what Distribute searches
+  uint64_t m_version = 0;
+  struct SampleCache {
+    std::vector<Engine::Vector3> points;
+    uint64_t version = ~0ull;
+    float accuracy = -1.0f;
+    bool distributed = false;
+    Engine::Matrix4x4 toWorld;
+  };
+  mutable SampleCache m_samples;
 };
 
 }  // namespace TQGameplay

@@ -87,4 +87,14 @@ TEST_F(RunnerTest, StepsFeedThePointerFrameByFrame) {
   EXPECT_TRUE(Engine::Application::isQuitting()) << "the run ends after the last step";
 }
 
+TEST_F(RunnerTest, ATrailingWaitIsWaitedBeforeTheRunEnds) {
+  AutomationRunner runner(ParseScript("tap 5 5\nwait 20f\n"), {}, true);
+  Engine::Application::Get().AddSystem(&runner);
+  int frames = 0;
+  while (frames < 100 && Engine::Application::Get().RunFrame()) ++frames;
+  EXPECT_GE(frames, 20) << "the run went on through the last wait";
+  EXPECT_LT(frames, 30);
+  EXPECT_TRUE(Engine::Application::isQuitting());
+}
+
 }  // namespace

@@ -85,7 +85,9 @@ TEST_F(SplineTest, ClosestPointSamplesBelowOneOnly) {
   s->FindClosestPoint({3.3f, 5, 0}, t, 1000);
   EXPECT_NEAR(t, 0.33f, 1e-3f);
   s->transform()->SetPosition({0, 4, 0});
-  ExpectNear(s->FindClosestPoint({5, 4, 0}, t, 100), {5, 4, 0}, 1e-4f, "in world coordinates");
+  ExpectNear(s->FindClosestPoint({5, 4, 0}, t, 100), {5, 4, 0}, 1e-4f, "in world coordinates, after the move");
+  s->SetControlPoint(3, {10, 10, 0});
+  ExpectNear(s->FindClosestPoint({20, 20, 0}, t, 100), s->GetPoint(0.99f), 1e-3f, "after an edit");
 }
 
 TEST_F(SplineTest, AddPointAtIndexInsertsAnAnchorHalfway) {

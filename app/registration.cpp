@@ -1,6 +1,7 @@
 #include "app/registration.h"
 
 #include "audio/AudioTypes.h"
+#include "camera/CameraTypes.h"
 #include "core/CoreTypes.h"
 #include "core/startup/Bootstrap.h"
 #include "economy/EconomyTypes.h"
@@ -43,6 +44,7 @@ void RegisterAllTypes() {
   RegisterStreamTypes(r);
   r.Component<GraphicsRaycastTest>("GraphicsRaycastTest");
   TQGameplay::RegisterPathTypes(r);
+  TQGameplay::RegisterCameraTypes(r);
 }
 
 }  // namespace Millrace

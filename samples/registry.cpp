@@ -1,6 +1,7 @@
 #include "samples/registry.h"
 
 // One include and one line per sample, in the order `--sample list` shows them.
+#include "samples/cameras/CamerasSample.h"
 #include "samples/patterns/PatternsSample.h"
 #include "samples/smoothing/SmoothingSample.h"
 #include "samples/splines/SplinesSample.h"
@@ -12,6 +13,7 @@ void RegisterAllSamples(SampleRegistry& registry) {
   registry.Add(SplinesSample());
   registry.Add(PatternsSample());
   registry.Add(SmoothingSample());
+  registry.Add(CamerasSample());
 }
 
 }  // namespace Millrace::Samples

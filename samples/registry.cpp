@@ -2,6 +2,7 @@
 
 // One include and one line per sample, in the order `--sample list` shows them.
 #include "samples/cameras/CamerasSample.h"
+#include "samples/indicators/IndicatorsSample.h"
 #include "samples/patterns/PatternsSample.h"
 #include "samples/smoothing/SmoothingSample.h"
 #include "samples/splines/SplinesSample.h"
@@ -14,6 +15,7 @@ void RegisterAllSamples(SampleRegistry& registry) {
   registry.Add(PatternsSample());
   registry.Add(SmoothingSample());
   registry.Add(CamerasSample());
+  registry.Add(IndicatorsSample());
 }
 
 }  // namespace Millrace::Samples

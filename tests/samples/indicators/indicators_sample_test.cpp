@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/support/sample_run.h"
 
 namespace {
@@ -16,7 +18,9 @@ void ExpectMarkersAgreeWithWhatIsSeen(const nlohmann::json& dump, const std::str
     if (name.rfind("Marker", 0) != 0) continue;
     std::string sphere = "Sphere" + name.substr(6);
     bool inView = std::find(seen.begin(), seen.end(), sphere) != seen.end();
-    if (inView) EXPECT_FALSE(o["active"].get<bool>()) << when << ": " << sphere << " is in view";
+    if (inView) {
+      EXPECT_FALSE(o["active"].get<bool>()) << when << ": " << sphere << " is in view";
+    }
     if (!o["active"].get<bool>()) continue;
     ++shown;
     float x = o["position"][0], y = o["position"][1];

@@ -2,6 +2,7 @@
 
 #include "audio/AudioTypes.h"
 #include "camera/CameraTypes.h"
+#include "controls/ControlsTypes.h"
 #include "core/CoreTypes.h"
 #include "core/startup/Bootstrap.h"
 #include "economy/EconomyTypes.h"
@@ -45,6 +46,7 @@ void RegisterAllTypes() {
   r.Component<GraphicsRaycastTest>("GraphicsRaycastTest");
   TQGameplay::RegisterPathTypes(r);
   TQGameplay::RegisterCameraTypes(r);
+  TQGameplay::RegisterControlsTypes(r);
 }
 
 }  // namespace Millrace

@@ -10,7 +10,8 @@ void JoystickWidget::OnEnable() {
   m_rectTransform = dynamic_cast<Engine::RectTransform*>(transform());
   m_virtualJoystick = Engine::World::Get().FindObjectOfType<TQVirtualJoystick>();
   if (!m_virtualJoystick) return;
-  Engine::Transform* root = m_virtualJoystick->transform();
+  // The visuals live on the widget's canvas: the first one from the top of its hierarchy.
+  Engine::Transform* root = transform();
   while (root->parent()) root = root->parent();
   m_canvas = root->gameObject()->GetComponentInChildren<Engine::Canvas>();
   m_virtualJoystick->RegisterUIVisuals(m_background.get(), m_handle.get(), m_canvas.get());

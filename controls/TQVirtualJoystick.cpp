@@ -33,11 +33,11 @@ void TQVirtualJoystick::UIVisualSet() {
   if (!m_uiVisuals) return;
   namespace C = TQUserInterface::CanvasPositioningExtensions;
   m_uiVisuals->SetActive(true);
-  m_uiVisuals->transform()->SetLocalPosition(C::ScreenToCanvasPosition(m_canvas.get(), m_pressPosition));
+  C::SetCanvasLocalPosition(m_uiVisuals->transform(), C::ScreenToCanvasPosition(m_canvas.get(), m_pressPosition));
   if (m_uiHandle) {
     m_uiHandle->SetActive(true);
     Engine::Vector3 at = m_settings.followInput ? PointerPixels() : m_pressPosition + m_screenOffset;
-    m_uiHandle->transform()->SetLocalPosition(C::ScreenToCanvasPosition(m_canvas.get(), at));
+    C::SetCanvasLocalPosition(m_uiHandle->transform(), C::ScreenToCanvasPosition(m_canvas.get(), at));
   }
 }
 

@@ -6,6 +6,7 @@
 #include "samples/patterns/PatternsSample.h"
 #include "samples/smoothing/SmoothingSample.h"
 #include "samples/splines/SplinesSample.h"
+#include "samples/touch/TouchSample.h"
 
 namespace Millrace::Samples {
 
@@ -16,6 +17,7 @@ void RegisterAllSamples(SampleRegistry& registry) {
   registry.Add(SmoothingSample());
   registry.Add(CamerasSample());
   registry.Add(IndicatorsSample());
+  registry.Add(TouchSample());
 }
 
 }  // namespace Millrace::Samples

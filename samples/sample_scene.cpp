@@ -111,6 +111,7 @@ void CreateHud() {
   text->SetFontSize(18);
   text->SetColor(Engine::Color::white());
   text->SetAlignment(Engine::TextAnchor::UpperLeft);
+  text->SetRaycastTarget(false);  // the text covers the screen; presses go to the scene below
   text->SetText(FiguresText(CurrentFigures()));
   label->AddComponent<SampleHud>();
   Engine::Canvas::ForceUpdateCanvases();

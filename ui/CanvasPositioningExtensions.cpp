@@ -30,6 +30,12 @@ Engine::Vector3 ScreenToCanvasPosition(const Engine::Canvas* canvas, Engine::Vec
   return ViewportToCanvasPosition(canvas, viewport);
 }
 
+void SetCanvasLocalPosition(Engine::Transform* element, Engine::Vector3 canvasPosition) {
+  if (!element) return;
+  if (auto* rt = dynamic_cast<Engine::RectTransform*>(element)) rt->SetAnchoredPosition({canvasPosition.x, canvasPosition.y});
+  else element->SetLocalPosition(canvasPosition);
+}
+
 Engine::Vector3 GetRandomVisableWorldPoint(float zPos) {
   const Engine::Camera* camera = Engine::Camera::main();
   if (!camera) return {0.0f, 0.0f, zPos};

@@ -45,6 +45,10 @@ void WindowEvents::PollEvents() {
     return Engine::Vector2(static_cast<float>(x) * sx, static_cast<float>(size.y) - static_cast<float>(y) * sy);
   };
   Engine::Application& app = Engine::Application::Get();
+  if (Engine::Input::cursorVisible() != m_cursorShown) {
+    m_cursorShown = Engine::Input::cursorVisible();
+    SDL_ShowCursor(m_cursorShown ? SDL_ENABLE : SDL_DISABLE);
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {

@@ -27,6 +27,7 @@ class WindowEvents : public Engine::EngineSystem {
   bool m_fullScreen = false;
   bool m_screenshotAsked = false;
   Engine::FingerSlots m_fingers;
+  bool m_cursorShown = true;
 };
 
 /// Centre of a UI element's rectangle in screen pixels; none for objects without one.

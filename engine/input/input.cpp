@@ -118,6 +118,7 @@ void Input::Reset() {
   s_mouse = {};
   s_keys = {};
   s_fingers = {};
+  s_cursorVisible = true;
   s_pointer = s_pendingPointer = s_lastPointer = {};
 }
 

@@ -61,6 +61,9 @@ class Input {
   /// would), finger 0 first.
   static int touchCount();
   static Touch GetTouch(int index);
+  /// The system pointer's visibility as the game asks for it; the window applies it.
+  static bool cursorVisible() { return s_cursorVisible; }
+  static void SetCursorVisible(bool visible) { s_cursorVisible = visible; }
   static bool multiTouchEnabled() { return s_multiTouch; }
   static void SetMultiTouchEnabled(bool e) { s_multiTouch = e; }
 
@@ -86,6 +89,7 @@ class Input {
   static inline Vector2 s_pendingPointer;
   static inline Vector2 s_lastPointer;
   static inline bool s_multiTouch = true;
+  static inline bool s_cursorVisible = true;
 
   struct Finger {
     ButtonState state;

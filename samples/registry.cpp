@@ -6,6 +6,7 @@
 #include "samples/patterns/PatternsSample.h"
 #include "samples/smoothing/SmoothingSample.h"
 #include "samples/splines/SplinesSample.h"
+#include "samples/swipes/SwipesSample.h"
 #include "samples/touch/TouchSample.h"
 
 namespace Millrace::Samples {
@@ -18,6 +19,7 @@ void RegisterAllSamples(SampleRegistry& registry) {
   registry.Add(CamerasSample());
   registry.Add(IndicatorsSample());
   registry.Add(TouchSample());
+  registry.Add(SwipesSample());
 }
 
 }  // namespace Millrace::Samples

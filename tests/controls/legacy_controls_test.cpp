@@ -7,6 +7,7 @@
 #include "controls/LegacyControls.h"
 #include "controls/SwipeDetector.h"
 #include "engine/input/input.h"
+#include "tests/core/core_fixture.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -243,6 +244,34 @@ TEST_F(LegacyControlsTest, HideCursorHidesThePointer) {
   Engine::GameObject::Create("Cursor")->AddComponent<HideCursor>();
   Step();
   EXPECT_FALSE(Engine::Input::cursorVisible());
+}
+
+}  // namespace
+
+namespace {
+
+class HubInputTest : public MillraceTest::CoreFixture {};
+
+// The hub answers a pointer index as a mouse button or a finger: the right button stays
+// index 1 on the desktop, and a second finger is index 1 on a touch screen.
+TEST_F(HubInputTest, TQInputAsksTheHubForButtonsAndFingers) {
+  using Engine::Input;
+  EXPECT_FALSE(TQGameplay::TQInput::GetMouseButton(0));
+  Input::FeedMouseButton(1, true);
+  Input::BeginFrame();
+  EXPECT_TRUE(TQGameplay::TQInput::GetMouseButtonDown(1));
+  Input::FeedMouseButton(1, false);
+  Input::BeginFrame();
+  EXPECT_TRUE(TQGameplay::TQInput::GetMouseButtonUp(1));
+  Input::FeedFinger(2, Input::FingerEvent::Down, {5, 5});
+  Input::BeginFrame();
+  EXPECT_TRUE(TQGameplay::TQInput::GetMouseButtonDown(2));
+  Input::BeginFrame();
+  EXPECT_TRUE(TQGameplay::TQInput::GetMouseButton(2));
+  EXPECT_FALSE(TQGameplay::TQInput::GetMouseButtonDown(2));
+  Ostrum::Destroy();
+  EXPECT_FALSE(TQGameplay::TQInput::GetMouseButton(2)) << "no hub, no answer";
+  Ostrum::StartAll({dataDir});
 }
 
 }  // namespace

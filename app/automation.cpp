@@ -128,6 +128,18 @@ std::vector<ScriptStep> ParseScript(const std::string& text) {
            : cmd == "tap"  ? ScriptStep::Op::Tap
                            : ScriptStep::Op::RightClick;
       s.a = ReadPosition(w, i, lineNo);
+    } else if (cmd == "finger") {
+      double n = -1;
+      if (w.size() < 3 || !ToDouble(w[1], n) || !(n >= 0 && n < Engine::Input::MAX_FINGERS) || n != std::floor(n))
+        Fail(lineNo, "finger takes a finger number from 0 to " + std::to_string(Engine::Input::MAX_FINGERS - 1) +
+                         ", then down, move or up and a position");
+      if (w[2] != "down" && w[2] != "move" && w[2] != "up") Fail(lineNo, "finger takes down, move or up, not '" + w[2] + "'");
+      s.op = ScriptStep::Op::Finger;
+      s.finger = static_cast<int>(n);
+      using Event = Engine::Input::FingerEvent;
+      s.fingerEvent = w[2] == "down" ? Event::Down : w[2] == "move" ? Event::Move : Event::Up;
+      i = 3;
+      s.a = ReadPosition(w, i, lineNo);
     } else if (cmd == "drag") {
       s.op = ScriptStep::Op::Drag;
       s.a = ReadPosition(w, i, lineNo);
@@ -220,6 +232,10 @@ void AutomationRunner::StartStep(const ScriptStep& s) {
         m_pendingButton = s.op == Op::Tap ? 0 : 1;
         m_pendingAt = *at;
       }
+      break;
+    }
+    case Op::Finger: {
+      if (auto at = Resolve(s.a, s.line)) Input::FeedFinger(s.finger, s.fingerEvent, *at);
       break;
     }
     case Op::Drag: {

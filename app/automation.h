@@ -2,6 +2,7 @@
 // The automation script: one step a line, '#' starts a comment.
 //   wait 2.5s | wait 30f
 //   down POS | move POS | up POS | tap POS | drag POS POS SECONDS | rclick POS
+//   finger N down|move|up POS (finger 0 is the mouse; 1 and up are further touches)
 //   press NAME | key back|space|return|a..z|0..9 | pause | resume | focus off | focus on | quit
 //   screenshot FILE | dump FILE
 // POS is "X Y" (pixels, origin bottom-left), "X% Y%" of the screen, or "@NAME" (the screen
@@ -28,7 +29,7 @@ struct ScriptPosition {
 
 struct ScriptStep {
   enum class Op { WaitSeconds, WaitFrames, Down, Move, Up, Tap, Drag, RightClick, Press, KeyBack, Pause, Resume,
-                  FocusOff, FocusOn, Quit, Screenshot, Dump };
+                  FocusOff, FocusOn, Quit, Screenshot, Dump, Finger };
   Op op = Op::WaitFrames;
   int line = 0;
   Engine::KeyCode key = Engine::KeyCode::Escape;  // of a key step
@@ -36,6 +37,8 @@ struct ScriptStep {
   int64_t frames = 0;
   ScriptPosition a, b;
   std::string text;  // name or file
+  int finger = 0;    // of a finger step
+  Engine::Input::FingerEvent fingerEvent = Engine::Input::FingerEvent::Down;
 };
 
 class ScriptError : public std::runtime_error {

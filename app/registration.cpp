@@ -2,6 +2,8 @@
 
 #include "analytics/AnalyticsTypes.h"
 #include "audio/AudioTypes.h"
+#include "camera/CameraTypes.h"
+#include "controls/ControlsTypes.h"
 #include "core/CoreTypes.h"
 #include "core/startup/Bootstrap.h"
 #include "economy/EconomyTypes.h"
@@ -55,6 +57,8 @@ void RegisterAllTypes() {
   TQGameplay::RegisterFlockingTypes(r);
   TQGameplay::RegisterSplineTypes(r);
   TQGameplay::RegisterPatternTypes(r);
+  TQGameplay::RegisterCameraTypes(r);
+  TQGameplay::RegisterControlsTypes(r);
 }
 
 }  // namespace Millrace

@@ -46,13 +46,35 @@ void WindowEvents::PollEvents() {
     return Engine::Vector2(static_cast<float>(x) * sx, static_cast<float>(size.y) - static_cast<float>(y) * sy);
   };
   Engine::Application& app = Engine::Application::Get();
+  if (Engine::Input::cursorVisible() != m_cursorShown) {
+    m_cursorShown = Engine::Input::cursorVisible();
+    SDL_ShowCursor(m_cursorShown ? SDL_ENABLE : SDL_DISABLE);
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT: Engine::Application::Quit(); break;
-      case SDL_MOUSEMOTION: Engine::Input::FeedPointerPosition(toPixels(e.motion.x, e.motion.y)); break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as fingers below
+        Engine::Input::FeedPointerPosition(toPixels(e.motion.x, e.motion.y));
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        // Normalised to the window: 0..1 from the top left.
+        Engine::Vector2 at{e.tfinger.x * static_cast<float>(size.x), (1.0f - e.tfinger.y) * static_cast<float>(size.y)};
+        int finger = e.type == SDL_FINGERDOWN ? m_fingers.Acquire(e.tfinger.fingerId, Engine::Input::GetMouseButton(0))
+                     : e.type == SDL_FINGERUP ? m_fingers.Release(e.tfinger.fingerId)
+                                              : m_fingers.Find(e.tfinger.fingerId);
+        if (finger < 0) break;
+        using Event = Engine::Input::FingerEvent;
+        Event ev = e.type == SDL_FINGERDOWN ? Event::Down : e.type == SDL_FINGERUP ? Event::Up : Event::Move;
+        Engine::Input::FeedFinger(finger, ev, at);
+        break;
+      }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
         int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
         Engine::Input::FeedPointerPosition(toPixels(e.button.x, e.button.y));
         Engine::Input::FeedMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);

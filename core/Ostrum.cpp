@@ -121,9 +121,14 @@ void CoreAccess::SaveBucketData() {
   if (auto* a = Ostrum::Analytics()) a->Flush();
 }
 
-bool CoreAccess::GetMouseButtonDown(int finger) const { return Engine::Input::GetMouseButtonDown(finger); }
-bool CoreAccess::GetMouseButton(int finger) const { return Engine::Input::GetMouseButton(finger); }
-bool CoreAccess::GetMouseButtonUp(int finger) const { return Engine::Input::GetMouseButtonUp(finger); }
+// A pointer index is a mouse button on the desktop and a finger on a touch screen.
+bool CoreAccess::GetMouseButtonDown(int finger) const {
+  return Engine::Input::GetMouseButtonDown(finger) || Engine::Input::GetFingerDown(finger);
+}
+bool CoreAccess::GetMouseButton(int finger) const { return Engine::Input::GetMouseButton(finger) || Engine::Input::GetFinger(finger); }
+bool CoreAccess::GetMouseButtonUp(int finger) const {
+  return Engine::Input::GetMouseButtonUp(finger) || Engine::Input::GetFingerUp(finger);
+}
 
 bool CoreAccess::TryShowIDFAUsingTimeBomb() {
   Set<bool>("core_idfa_prompt_considered", true, "");

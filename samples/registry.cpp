@@ -6,9 +6,13 @@
 #include "samples/flock/FlockSample.h"
 #include "samples/network/NetworkSample.h"
 #include "samples/cleaning/CleaningSample.h"
+#include "samples/cameras/CamerasSample.h"
+#include "samples/indicators/IndicatorsSample.h"
 #include "samples/patterns/PatternsSample.h"
 #include "samples/smoothing/SmoothingSample.h"
 #include "samples/splines/SplinesSample.h"
+#include "samples/swipes/SwipesSample.h"
+#include "samples/touch/TouchSample.h"
 
 namespace Millrace::Samples {
 
@@ -22,6 +26,10 @@ void RegisterAllSamples(SampleRegistry& registry) {
   registry.Add(PatternsSample());
   registry.Add(SmoothingSample());
   registry.Add(CleaningSample());
+  registry.Add(CamerasSample());
+  registry.Add(IndicatorsSample());
+  registry.Add(TouchSample());
+  registry.Add(SwipesSample());
 }
 
 }  // namespace Millrace::Samples

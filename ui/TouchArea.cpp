@@ -8,16 +8,24 @@ void TouchArea::OnPointerDown(Engine::PointerEventData& eventData) {
     m_lastTouchID = eventData.pointerId;
   }
   s_pressed = true;
-  Input.Send(PressType::DOWN);
+  Announce(PressType::DOWN, FingerOf(eventData));
 }
 
 void TouchArea::OnPointerUp(Engine::PointerEventData& eventData) {
-  if (m_supportMultiTouch || eventData.pointerId == m_lastTouchID) Release();
+  if (!m_supportMultiTouch && eventData.pointerId != m_lastTouchID) return;
+  s_pressed = false;
+  Announce(PressType::UP, FingerOf(eventData));
 }
 
 void TouchArea::Release() {
   s_pressed = false;
-  Input.Send(PressType::UP);
+  Announce(PressType::UP, s_lastFinger);
+}
+
+void TouchArea::Announce(PressType type, int finger) {
+  s_lastFinger = finger;
+  s_lastArea = this;
+  Input.Send(type);
 }
 
 void TouchArea::OnDisable() {

@@ -20,8 +20,18 @@ class TouchArea : public Engine::Behaviour, public Engine::IPointerDownHandler, 
 
   static inline Engine::Event<PressType> Input;
   static bool IsInputDown() { return s_pressed; }
+  /// The finger (0: the mouse) and the area of the press or release being announced, or of
+  /// the last one; listeners read them inside their Input handler.
+  static int LastFinger() { return s_lastFinger; }
+  static TouchArea* LastArea() { return s_lastArea.get(); }
+  /// The finger number of a pointer: the mouse buttons are finger 0, further fingers their own.
+  static int FingerOf(const Engine::PointerEventData& eventData) { return eventData.pointerId > 0 ? eventData.pointerId : 0; }
   /// Tests start released.
-  static void ResetPressed() { s_pressed = false; }
+  static void ResetPressed() {
+    s_pressed = false;
+    s_lastFinger = 0;
+    s_lastArea.reset();
+  }
 
   void OnPointerDown(Engine::PointerEventData& eventData) override;
   void OnPointerUp(Engine::PointerEventData& eventData) override;
@@ -34,10 +44,13 @@ class TouchArea : public Engine::Behaviour, public Engine::IPointerDownHandler, 
 
  private:
   void Release();
+  void Announce(PressType type, int finger);
 
   bool m_supportMultiTouch = true;
   int m_lastTouchID = 0;
   static inline bool s_pressed = false;
+  static inline int s_lastFinger = 0;
+  static inline Engine::Ref<TouchArea> s_lastArea;
 };
 
 }  // namespace TQGameplay

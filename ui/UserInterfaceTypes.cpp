@@ -4,6 +4,7 @@
 #include "ui/FadeWidget.h"
 #include "ui/FakeSplashScreen.h"
 #include "ui/FrameCounterWidget.h"
+#include "ui/OnScreenIndicators.h"
 #include "ui/HiddenOnPlay.h"
 #include "ui/PopUpBase.h"
 #include "ui/PopUpFullScreenFade.h"
@@ -14,6 +15,7 @@
 #include "ui/TarquelCanvas.h"
 #include "ui/TimerWidget.h"
 #include "ui/TouchArea.h"
+#include "ui/UIFollowWorldSpaceObject.h"
 #include "ui/UIAnimator.h"
 
 namespace TQUserInterface {
@@ -24,6 +26,8 @@ void RegisterUserInterfaceTypes(Engine::TypeRegistry& r) {
   using namespace TQGameplay;
 
   r.Component<Screen>("Screen");
+  r.Component<OnScreenIndicators>("OnScreenIndicators");
+  r.Component<UIFollowWorldSpaceObject>("UIFollowWorldSpaceObject");
   r.Component<PopUpBase>("PopUpBase");
   r.Component<PopUpFullScreenFade, PopUpBase>("PopUpFullScreenFade");
   r.Component<PopUpSettings, PopUpBase>("PopUpSettings");

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/base/math.h"
@@ -48,15 +49,31 @@ class Input {
   static bool GetKeyDown(KeyCode k);
   static bool GetKey(KeyCode k);
   static bool GetKeyUp(KeyCode k);
-  /// The primary pointer reported as a touch (as a phone would) while a button is held.
+  /// Fingers on the screen: finger 0 is the mouse's left button at the pointer, fingers 1 and up
+  /// are further touches. Out-of-range fingers are never down.
+  static constexpr int MAX_FINGERS = 10;
+  static bool GetFingerDown(int finger);
+  static bool GetFinger(int finger);
+  static bool GetFingerUp(int finger);
+  /// Pixels, origin bottom-left, y up; where the finger is (or was last).
+  static Vector2 fingerPosition(int finger);
+  /// The fingers held, pressed or released this frame, reported as touches (as a phone
+  /// would), finger 0 first.
   static int touchCount();
   static Touch GetTouch(int index);
+  /// The system pointer's visibility as the game asks for it; the window applies it.
+  static bool cursorVisible() { return s_cursorVisible; }
+  static void SetCursorVisible(bool visible) { s_cursorVisible = visible; }
   static bool multiTouchEnabled() { return s_multiTouch; }
   static void SetMultiTouchEnabled(bool e) { s_multiTouch = e; }
 
   // Raw events, from the platform layer.
   static void FeedPointerPosition(Vector2 pixels);
   static void FeedMouseButton(int button, bool down);
+  /// A further finger (1 and up) going down, moving or going up at a position; finger 0 feeds
+  /// the mouse's left button and pointer.
+  enum class FingerEvent { Down, Move, Up };
+  static void FeedFinger(int finger, FingerEvent event, Vector2 pixels);
   static void FeedKey(KeyCode k, bool down);
   /// Applies the events since the last frame; called once at the start of every frame.
   static void BeginFrame();
@@ -72,6 +89,29 @@ class Input {
   static inline Vector2 s_pendingPointer;
   static inline Vector2 s_lastPointer;
   static inline bool s_multiTouch = true;
+  static inline bool s_cursorVisible = true;
+
+  struct Finger {
+    ButtonState state;
+    Vector2 position, pendingPosition, lastPosition;
+  };
+  static inline std::array<Finger, MAX_FINGERS> s_fingers{};
+};
+
+/// Gives the platform's touch ids engine finger numbers: the first finger down while finger 0
+/// (the mouse) is free becomes finger 0, later ones the lowest free number from 1. A finger
+/// beyond the last number gets none (-1) and is ignored until it lifts.
+class FingerSlots {
+ public:
+  /// The number for a finger going down (the one it already has if it is down).
+  int Acquire(int64_t platformId, bool fingerZeroBusy);
+  /// Its number, or -1 when it has none.
+  int Find(int64_t platformId) const;
+  /// Frees its number; returns what it was (-1 for none).
+  int Release(int64_t platformId);
+
+ private:
+  std::array<std::optional<int64_t>, Input::MAX_FINGERS> m_slots{};
 };
 
 /// The output surface in pixels and its safe area.

@@ -79,6 +79,7 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const {
 }
 
 const PointerEventData& EventSystem::pointer(int pointerId) const {
+  if (pointerId > 0 && pointerId < Input::MAX_FINGERS) return m_fingers[pointerId];
   int index = std::clamp(-pointerId - 1, 0, POINTER_COUNT - 1);
   return m_pointers[index];
 }
@@ -89,12 +90,29 @@ void EventSystem::Reset() {
     m_pointers[i].pointerId = -(i + 1);
     m_pointers[i].button = static_cast<PointerButton>(i);
   }
+  for (int f = 0; f < Input::MAX_FINGERS; ++f) {
+    m_fingers[f] = PointerEventData{};
+    m_fingers[f].pointerId = f;
+  }
   m_selected.reset();
 }
 
 void EventSystem::Process() {
   std::vector<DrawUnit> units = CollectDrawOrder();
-  for (int i = 0; i < POINTER_COUNT; ++i) ProcessPointer(i, units);
+  Vector3 mp = Input::mousePosition();
+  for (int i = 0; i < POINTER_COUNT; ++i) {
+    m_pointers[i].pointerId = -(i + 1);
+    m_pointers[i].button = static_cast<PointerButton>(i);
+    PointerInput in{{mp.x, mp.y}, Input::GetMouseButtonDown(i), Input::GetMouseButton(i), Input::GetMouseButtonUp(i)};
+    ProcessPointer(m_pointers[i], in, i == 0, units);
+  }
+  for (int f = 1; f < Input::MAX_FINGERS; ++f) {
+    bool held = Input::GetFinger(f), released = Input::GetFingerUp(f);
+    if (!held && !released && !m_fingers[f].pointerPress && !m_fingers[f].pointerDrag) continue;
+    m_fingers[f].pointerId = f;
+    m_fingers[f].button = PointerButton::Left;
+    ProcessPointer(m_fingers[f], {Input::fingerPosition(f), Input::GetFingerDown(f), held, released}, false, units);
+  }
 }
 
 void EventSystem::HandleEnterExit(PointerEventData& p, GameObject* over) {
@@ -112,12 +130,8 @@ void EventSystem::HandleEnterExit(PointerEventData& p, GameObject* over) {
     Execute<IPointerEnterHandler>(t->gameObject(), [&p](IPointerEnterHandler& h) { h.OnPointerEnter(p); });
 }
 
-void EventSystem::ProcessPointer(int index, const std::vector<DrawUnit>& units) {
-  PointerEventData& p = m_pointers[index];
-  p.pointerId = -(index + 1);
-  p.button = static_cast<PointerButton>(index);
-  Vector3 mp = Input::mousePosition();
-  Vector2 pos{mp.x, mp.y};
+void EventSystem::ProcessPointer(PointerEventData& p, PointerInput in, bool carriesHover, const std::vector<DrawUnit>& units) {
+  Vector2 pos = in.position;
   p.delta = pos - p.position;
   p.position = pos;
   std::vector<RaycastResult> hits = Raycast(units, pos);
@@ -125,8 +139,8 @@ void EventSystem::ProcessPointer(int index, const std::vector<DrawUnit>& units) 
   // Read again at every use: a handler may have destroyed the object under the pointer.
   auto over = [&p] { return p.pointerCurrentRaycast.gameObject.get(); };
 
-  bool pressed = Input::GetMouseButtonDown(index);
-  bool released = Input::GetMouseButtonUp(index);
+  bool pressed = in.pressed;
+  bool released = in.released;
 
   if (pressed) {
     p.eligibleForClick = true;
@@ -145,7 +159,7 @@ void EventSystem::ProcessPointer(int index, const std::vector<DrawUnit>& units) 
     p.pointerDrag = Ref<GameObject>(GetEventHandler<IDragHandler>(over()));
   }
 
-  if (!pressed && Input::GetMouseButton(index) && p.pointerDrag) {
+  if (!pressed && in.held && p.pointerDrag) {
     float threshold = static_cast<float>(m_dragThreshold);
     if (!p.dragging && (pos - p.pressPosition).sqrMagnitude() >= threshold * threshold) {
       Execute<IBeginDragHandler>(p.pointerDrag.get(), [&p](IBeginDragHandler& h) { h.OnBeginDrag(p); });
@@ -178,7 +192,7 @@ void EventSystem::ProcessPointer(int index, const std::vector<DrawUnit>& units) 
   }
 
   // The left pointer carries hovering.
-  if (index == 0) HandleEnterExit(p, over());
+  if (carriesHover) HandleEnterExit(p, over());
 }
 
 }  // namespace Engine

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/base/math.h"
+#include "engine/input/input.h"
 #include "engine/object/behaviour.h"
 #include "engine/object/game_object.h"
 #include "engine/ui/ui_draw_order.h"
@@ -118,7 +119,8 @@ class EventSystem {
   GameObject* currentSelectedGameObject() const { return m_selected.get(); }
   /// Tells the old and the new selected element (their select handlers).
   void SetSelectedGameObject(GameObject* go);
-  /// Whether a pointer (-1 left, -2 right, -3 middle) is over a UI element.
+  /// Whether a pointer (-1 left, -2 right, -3 middle; 1 and up the further fingers) is over a
+  /// UI element.
   bool IsPointerOverGameObject(int pointerId = -1) const;
   /// Hits at a screen point, top-most first.
   std::vector<RaycastResult> RaycastAll(Vector2 screenPosition) const;
@@ -140,11 +142,17 @@ class EventSystem {
   static bool Execute(GameObject* go, F&& f);
 
  private:
-  void ProcessPointer(int index, const std::vector<DrawUnit>& units);
+  struct PointerInput {
+    Vector2 position;
+    bool pressed = false, held = false, released = false;
+  };
+  void ProcessPointer(PointerEventData& p, PointerInput in, bool carriesHover, const std::vector<DrawUnit>& units);
   static std::vector<RaycastResult> Raycast(const std::vector<DrawUnit>& units, Vector2 screenPosition);
   void HandleEnterExit(PointerEventData& p, GameObject* over);
 
   PointerEventData m_pointers[POINTER_COUNT];
+  /// The further fingers, by finger number (entry 0 unused: finger 0 is the left button).
+  PointerEventData m_fingers[Input::MAX_FINGERS];
   Ref<GameObject> m_selected;
   int m_dragThreshold = 10;
 };

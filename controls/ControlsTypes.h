@@ -1,0 +1,7 @@
+#pragma once
+#include "engine/object/type_registry.h"
+
+namespace TQGameplay {
+/// The control components scenes can name.
+void RegisterControlsTypes(Engine::TypeRegistry& r);
+}  // namespace TQGameplay

@@ -80,7 +80,7 @@ nlohmann::json DumpState() {
   json screens = json::array();
   if (TQUserInterface::ScreenManager::Exist())
     for (const auto& s : TQUserInterface::ScreenManager::Instance()->GetScreenStack())
-      if (s) screens.push_back(s->gameObject()->name());
+      if (s) screens.push_back(s->ResourcePath());
   d["screens"] = screens;
   d["popups"] = TQCore::UI::PopUpBase::NumPopupsActive();
   json stream = nullptr;

@@ -102,7 +102,8 @@ void AudioManager::SaveAudioSettings() {
 
 void AudioManager::ReportToggle(const char* system, bool enabled) {
   if (auto* analytics = Ostrum::Analytics()) {
-    analytics->AddEvent(std::make_shared<TQCore::Analytics::PlayerInteractionEvent>(system, "TOGGLED", enabled ? 1 : 0));
+    using Interaction = TQCore::Analytics::PlayerInteractionEvent;
+    analytics->AddEvent(std::make_shared<Interaction>(system, "TOGGLED", Interaction::TOGGLED, enabled ? 1 : 0));
   }
 }
 

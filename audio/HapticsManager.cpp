@@ -40,7 +40,8 @@ void HapticsManager::SetHapticsEnable(bool enableHaptics) {
   m_hapticsEnabled = enableHaptics;
   if (auto* core = Ostrum::Core(); core && core->store()) core->SetBool(HAPTIC_ENABLED_KEY, enableHaptics);
   if (auto* analytics = Ostrum::Analytics()) {
-    analytics->AddEvent(std::make_shared<TQCore::Analytics::PlayerInteractionEvent>("Haptics", "TOGGLED", enableHaptics ? 1 : 0));
+    using Interaction = TQCore::Analytics::PlayerInteractionEvent;
+    analytics->AddEvent(std::make_shared<Interaction>("Haptics", "TOGGLED", Interaction::TOGGLED, enableHaptics ? 1 : 0));
   }
 }
 

@@ -59,17 +59,23 @@ class RewardAdOfferedSchema : public AnalyticsEvent {
   nlohmann::json Params() const override { return {{"int", {{"0", OfferedCount}}}}; }
 };
 
-/// A player interaction: an action on a named thing, with a value.
+/// A player interaction: an action on a named thing, with a value. The action is the value of
+/// its enumeration ("actionValue"), written with its name ("action") for people reading the log.
 class PlayerInteractionEvent : public AnalyticsEvent {
  public:
-  PlayerInteractionEvent(std::string name, std::string action, int64_t value)
-      : m_name(std::move(name)), m_action(std::move(action)), m_value(value) {}
+  /// The settings switches' action.
+  static constexpr int32_t TOGGLED = 0;
+
+  PlayerInteractionEvent(std::string name, std::string action, int32_t actionValue, int64_t value)
+      : m_name(std::move(name)), m_action(std::move(action)), m_actionValue(actionValue), m_value(value) {}
   std::string Kind() const override { return "PlayerInteraction"; }
   std::string Name() const override { return m_name; }
-  nlohmann::json Params() const override { return {{"action", m_action}, {"value", m_value}}; }
+  nlohmann::json Params() const override { return {{"action", m_action}, {"actionValue", m_actionValue}, {"value", m_value}}; }
+  int32_t ActionValue() const { return m_actionValue; }
 
  private:
   std::string m_name, m_action;
+  int32_t m_actionValue;
   int64_t m_value;
 };
 

@@ -31,6 +31,10 @@ ProjectStarterData ProjectStarterData::CreateFromJSON(const std::string& text) {
     if (j.contains("desktopToolSettings")) Opt(j["desktopToolSettings"]["desktopToolTips"], "toolTips", d.desktopToolSettings.desktopToolTips.toolTips);
     if (j.contains("editorToolSettings")) {
       const json& e = j["editorToolSettings"];
+      if (e.contains("socialPlatformSettings")) {
+        Opt(e["socialPlatformSettings"], "className", d.editorToolSettings.socialPlatformSettings.className);
+        Opt(e["socialPlatformSettings"], "link", d.editorToolSettings.socialPlatformSettings.link);
+      }
       if (e.contains("keystoreSettings")) Opt(e["keystoreSettings"], "passSuffix", d.editorToolSettings.keystoreSettings.passSuffix);
       if (e.contains("editorToolTips")) Opt(e["editorToolTips"], "toolTips", d.editorToolSettings.editorToolTips.toolTips);
     }

@@ -8,6 +8,7 @@
 #include "core/Ostrum.h"
 #include "core/Tarquel.h"
 #include "economy/BaseBank.h"
+#include "engine/base/log.h"
 
 namespace TQGameplay {
 
@@ -135,6 +136,8 @@ void UpgradeManager::RegisterOfflineEarnings(const std::string& name, std::share
   m_hasOfflineEarnings = true;
   m_minTimeAway = static_cast<float>(MIN_TIME_AWAY);
   m_maxTimeAway = static_cast<float>(MAX_TIME_AWAY);
+  if (!s_offlineEarnings)
+    Engine::Log::Error("offline earnings for '", name, "' stay off: the pop-up's module is not set up (RegisterEconomyUiTypes installs it)");
   Register(name, std::move(upgradeData), defaultLevel);
 }
 

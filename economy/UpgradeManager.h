@@ -110,6 +110,7 @@ class UpgradeManager : public TQCore::Utils::MonoSingleton<UpgradeManager> {
   void CheckOfflineEarnings();
   void ResetOfflineTime();
   static void SetOfflineEarnings(std::shared_ptr<IOfflineEarnings> feature) { s_offlineEarnings = std::move(feature); }
+  static const std::shared_ptr<IOfflineEarnings>& OfflineEarningsFeature() { return s_offlineEarnings; }
   const std::string& offlineEarningsKey() const { return m_offlineEarningsKey; }
   float minTimeAway() const { return m_minTimeAway; }
   float maxTimeAway() const { return m_maxTimeAway; }

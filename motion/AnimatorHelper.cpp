@@ -43,7 +43,9 @@ void AnimatorHelper::Play(const std::string& animationName, Callback onFinished,
                           float crossFade, int layer) {
   if (!m_animator) throw std::runtime_error("AnimatorHelper on '" + name() + "' has no animation state machine");
   if (!m_animator->enabled()) return;
-  if (checkIsPlayingFirst && GetCurrentStateName(layer) == animationName) return;
+  // Asks the state machine, not the last request: once it has moved on, a replay is wanted.
+  if (checkIsPlayingFirst && m_animator->GetCurrentAnimatorStateInfo(layer).shortNameHash == Animator::StringToHash(animationName))
+    return;
   if (!gameObject()->activeSelf() || !gameObject()->activeInHierarchy()) return;
   AnimationHelperState* state = GetAnimStateFromAnimationName(animationName);
   if (!state) return;

@@ -34,12 +34,30 @@ template <typename... A> Engine::RoutineHandle AutoRotateToLocal(Engine::Transfo
 template <typename... A> Engine::RoutineHandle AutoLerpColourTo(Engine::Graphic* g, A&&... a) {
   return Run(CoroutineUtils::LerpGraphicColour(g, std::forward<A>(a)...));
 }
-/// A UI graphic's or canvas group's alpha (LerpAlpha).
+/// A sprite renderer's colour (LerpSpriteColour).
+template <typename... A> Engine::RoutineHandle AutoLerpColourTo(Engine::SpriteRenderer* s, A&&... a) {
+  return Run(CoroutineUtils::LerpSpriteColour(s, std::forward<A>(a)...));
+}
+/// A material's main colour (LerpMaterialColour).
+template <typename... A> Engine::RoutineHandle AutoLerpColourTo(std::shared_ptr<Engine::Material> m, A&&... a) {
+  return Run(CoroutineUtils::LerpMaterialColour(std::move(m), std::forward<A>(a)...));
+}
+/// The main colour of a mesh renderer's own material instance (LerpRendererColour).
+template <typename... A> Engine::RoutineHandle AutoLerpColourTo(Engine::MeshRenderer* r, A&&... a) {
+  return Run(CoroutineUtils::LerpRendererColour(r, std::forward<A>(a)...));
+}
+/// The alpha of a UI graphic, a canvas group, a material or a mesh renderer (LerpAlpha).
 template <typename... A> Engine::RoutineHandle AutoLerpAlphaTo(Engine::Graphic* g, A&&... a) {
   return Run(CoroutineUtils::LerpAlpha(g, std::forward<A>(a)...));
 }
 template <typename... A> Engine::RoutineHandle AutoLerpAlphaTo(Engine::CanvasGroup* g, A&&... a) {
   return Run(CoroutineUtils::LerpAlpha(g, std::forward<A>(a)...));
+}
+template <typename... A> Engine::RoutineHandle AutoLerpAlphaTo(std::shared_ptr<Engine::Material> m, A&&... a) {
+  return Run(CoroutineUtils::LerpAlpha(std::move(m), std::forward<A>(a)...));
+}
+template <typename... A> Engine::RoutineHandle AutoLerpAlphaTo(Engine::MeshRenderer* r, A&&... a) {
+  return Run(CoroutineUtils::LerpAlpha(r, std::forward<A>(a)...));
 }
 /// Always scaled time.
 inline Engine::RoutineHandle AutoLerpTo(float startValue, float endValue, float duration, CoroutineUtils::FloatCallback valueChanged,

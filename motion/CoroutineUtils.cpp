@@ -4,6 +4,9 @@
 #include <memory>
 
 #include "engine/base/time.h"
+#include "engine/gpu/shader.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 
@@ -29,15 +32,8 @@ Vector3 Wrapped(Quaternion q) { return q.eulerAngles(); }  // each angle already
 
 // The target forms run on the value cores. Once the target is gone nothing more is written
 // and the finished callback is dropped.
-template <typename T>
-struct TargetWriter {
-  Ref<T> target;
+struct WriterBase {
   std::shared_ptr<bool> gone = std::make_shared<bool>(false);
-  explicit TargetWriter(T* t) : target(t) {}
-  bool Alive() const {
-    if (!target) *gone = true;
-    return !*gone;
-  }
   CoroutineUtils::Callback Finished(CoroutineUtils::Callback cb) const {
     if (!cb) return {};
     return [gone = gone, cb = std::move(cb)] {
@@ -46,18 +42,53 @@ struct TargetWriter {
   }
 };
 
-CoroutineUtils::ColourCallback WriteColour(const TargetWriter<Engine::Graphic>& w, CoroutineUtils::ColourCallback report) {
+// A component target: a graphic, a sprite renderer, a mesh renderer (whose SetColor resolves
+// its own material instance at each write) or a canvas group.
+template <typename T>
+struct TargetWriter : WriterBase {
+  Ref<T> target;
+  explicit TargetWriter(T* t) : target(t) {}
+  bool Alive() const {
+    if (!target) *gone = true;
+    return !*gone;
+  }
+  void Write(Color c) const { target->SetColor(c); }
+};
+
+// A material is shared by whoever holds it; it is gone once the last holder lets go.
+struct MaterialWriter : WriterBase {
+  std::weak_ptr<Engine::Material> target;
+  explicit MaterialWriter(const std::shared_ptr<Engine::Material>& m) : target(m) {}
+  bool Alive() const {
+    if (target.expired()) *gone = true;
+    return !*gone;
+  }
+  void Write(Color c) const {
+    if (auto m = target.lock()) m->SetColor(MAIN_COLOUR, c);
+  }
+  static constexpr const char* MAIN_COLOUR = "_Color";
+};
+
+Color MainColour(const Engine::Material* m) {
+  if (!m || !m->properties().Has(MaterialWriter::MAIN_COLOUR)) return Color::white();
+  Engine::Vector4 v = m->properties().GetVector(MaterialWriter::MAIN_COLOUR);
+  return {v.x, v.y, v.z, v.w};
+}
+
+template <typename W>
+CoroutineUtils::ColourCallback WriteColour(const W& w, CoroutineUtils::ColourCallback report) {
   return [w, report = std::move(report)](Color c) {
     if (!w.Alive()) return;
-    w.target->SetColor(c);
+    w.Write(c);
     if (report) report(c);
   };
 }
 
-CoroutineUtils::ColourCallback WriteAlpha(const TargetWriter<Engine::Graphic>& w, CoroutineUtils::FloatCallback report) {
+template <typename W>
+CoroutineUtils::ColourCallback WriteAlpha(const W& w, CoroutineUtils::FloatCallback report) {
   return [w, report = std::move(report)](Color c) {
     if (!w.Alive()) return;
-    w.target->SetColor(c);
+    w.Write(c);
     if (report) report(c.a);
   };
 }
@@ -387,6 +418,88 @@ Routine CoroutineUtils::LerpAlpha(Engine::CanvasGroup* canvasGroup, float startA
   TargetWriter<Engine::CanvasGroup> w(canvasGroup);
   return LerpFloatInternal(startAlpha, endAlpha, duration, WriteGroupAlpha(w, std::move(onValueChanged)),
                            w.Finished(std::move(finishedCallback)), TQEase::GetEase(curve), clamp, unscaledTime);
+}
+
+// ---- sprites, materials and mesh renderers ----
+
+Routine CoroutineUtils::LerpSpriteColour(Engine::SpriteRenderer* sprite, Color startColour, Color endColour, float duration,
+                                         Type type, ColourCallback onValueChanged, Callback finishedCallback, bool clamp,
+                                         bool unscaledTime) {
+  TargetWriter<Engine::SpriteRenderer> w(sprite);
+  co_await LerpColourInternal(startColour, endColour, duration, WriteColour(w, std::move(onValueChanged)), TQEase::GetEase(type),
+                              w.Finished(std::move(finishedCallback)), clamp, unscaledTime);
+}
+Routine CoroutineUtils::LerpSpriteColour(Engine::SpriteRenderer* sprite, Color startColour, Color endColour, float duration,
+                                         Curve curve, ColourCallback onValueChanged, Callback finishedCallback, bool clamp,
+                                         bool unscaledTime) {
+  TargetWriter<Engine::SpriteRenderer> w(sprite);
+  co_await LerpColourInternal(startColour, endColour, duration, WriteColour(w, std::move(onValueChanged)), TQEase::GetEase(curve),
+                              w.Finished(std::move(finishedCallback)), clamp, unscaledTime);
+}
+
+Routine CoroutineUtils::LerpMaterialColour(std::shared_ptr<Engine::Material> material, Color startColour, Color endColour,
+                                           float duration, Type type, ColourCallback onValueChanged, Callback finishedCallback,
+                                           bool clamp, bool unscaledTime) {
+  MaterialWriter w(material);
+  material.reset();  // the routine does not keep the material alive
+  co_await LerpColourInternal(startColour, endColour, duration, WriteColour(w, std::move(onValueChanged)), TQEase::GetEase(type),
+                              w.Finished(std::move(finishedCallback)), clamp, unscaledTime);
+}
+Routine CoroutineUtils::LerpMaterialColour(std::shared_ptr<Engine::Material> material, Color startColour, Color endColour,
+                                           float duration, Curve curve, ColourCallback onValueChanged, Callback finishedCallback,
+                                           bool clamp, bool unscaledTime) {
+  MaterialWriter w(material);
+  material.reset();
+  co_await LerpColourInternal(startColour, endColour, duration, WriteColour(w, std::move(onValueChanged)), TQEase::GetEase(curve),
+                              w.Finished(std::move(finishedCallback)), clamp, unscaledTime);
+}
+
+namespace {
+std::shared_ptr<Engine::Material> OwnMaterial(Engine::MeshRenderer* renderer) {
+  if (!renderer || !renderer->material()) return nullptr;
+  return renderer->sharedMaterial();
+}
+}  // namespace
+
+Routine CoroutineUtils::LerpRendererColour(Engine::MeshRenderer* renderer, Color startColour, Color endColour, float duration,
+                                           Type type, ColourCallback onValueChanged, Callback finishedCallback, bool clamp,
+                                           bool unscaledTime) {
+  return LerpMaterialColour(OwnMaterial(renderer), startColour, endColour, duration, type, std::move(onValueChanged),
+                            std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine CoroutineUtils::LerpRendererColour(Engine::MeshRenderer* renderer, Color startColour, Color endColour, float duration,
+                                           Curve curve, ColourCallback onValueChanged, Callback finishedCallback, bool clamp,
+                                           bool unscaledTime) {
+  return LerpMaterialColour(OwnMaterial(renderer), startColour, endColour, duration, curve, std::move(onValueChanged),
+                            std::move(finishedCallback), clamp, unscaledTime);
+}
+
+Routine CoroutineUtils::LerpAlpha(std::shared_ptr<Engine::Material> material, float startAlpha, float endAlpha, float duration,
+                                  Type type, FloatCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  MaterialWriter w(material);
+  return LerpAlpha(MainColour(material.get()), startAlpha, endAlpha, duration, WriteAlpha(w, std::move(onValueChanged)), type,
+                   w.Finished(std::move(finishedCallback)), clamp, unscaledTime);
+}
+Routine CoroutineUtils::LerpAlpha(std::shared_ptr<Engine::Material> material, float startAlpha, float endAlpha, float duration,
+                                  Curve curve, FloatCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  MaterialWriter w(material);
+  return LerpAlpha(MainColour(material.get()), startAlpha, endAlpha, duration, WriteAlpha(w, std::move(onValueChanged)), curve,
+                   w.Finished(std::move(finishedCallback)), clamp, unscaledTime);
+}
+
+Routine CoroutineUtils::LerpAlpha(Engine::MeshRenderer* renderer, float startAlpha, float endAlpha, float duration, Type type,
+                                  FloatCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  TargetWriter<Engine::MeshRenderer> w(renderer);
+  Color now = renderer ? MainColour(renderer->material()) : Color::white();
+  return LerpAlpha(now, startAlpha, endAlpha, duration, WriteAlpha(w, std::move(onValueChanged)), type,
+                   w.Finished(std::move(finishedCallback)), clamp, unscaledTime);
+}
+Routine CoroutineUtils::LerpAlpha(Engine::MeshRenderer* renderer, float startAlpha, float endAlpha, float duration, Curve curve,
+                                  FloatCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  TargetWriter<Engine::MeshRenderer> w(renderer);
+  Color now = renderer ? MainColour(renderer->material()) : Color::white();
+  return LerpAlpha(now, startAlpha, endAlpha, duration, WriteAlpha(w, std::move(onValueChanged)), curve,
+                   w.Finished(std::move(finishedCallback)), clamp, unscaledTime);
 }
 
 }  // namespace TQGameplay

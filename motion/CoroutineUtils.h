@@ -8,6 +8,7 @@
 // target was destroyed ends at its next write, without calling back.
 
 #include <functional>
+#include <memory>
 
 #include "engine/base/curve.h"
 #include "engine/base/math.h"
@@ -18,6 +19,9 @@
 namespace Engine {
 class CanvasGroup;
 class Graphic;
+class Material;
+class MeshRenderer;
+class SpriteRenderer;
 }  // namespace Engine
 
 namespace TQGameplay {
@@ -122,6 +126,44 @@ class CoroutineUtils {
                                    Type type = Type::LINEAR, FloatCallback onValueChanged = {}, Callback finishedCallback = {},
                                    bool clamp = true, bool unscaledTime = false);
   static Engine::Routine LerpAlpha(Engine::CanvasGroup* canvasGroup, float startAlpha, float endAlpha, float duration, Curve curve,
+                                   FloatCallback onValueChanged = {}, Callback finishedCallback = {}, bool clamp = true,
+                                   bool unscaledTime = false);
+
+  // ---- colour and alpha of sprites, materials and mesh renderers ----
+  // A material's main colour is its "_Color"; a renderer's is that of its own material
+  // instance (made on first use, so the shared material stays as it is).
+  static Engine::Routine LerpSpriteColour(Engine::SpriteRenderer* sprite, Engine::Color startColour, Engine::Color endColour,
+                                          float duration, Type type = Type::LINEAR, ColourCallback onValueChanged = {},
+                                          Callback finishedCallback = {}, bool clamp = true, bool unscaledTime = false);
+  static Engine::Routine LerpSpriteColour(Engine::SpriteRenderer* sprite, Engine::Color startColour, Engine::Color endColour,
+                                          float duration, Curve curve, ColourCallback onValueChanged = {},
+                                          Callback finishedCallback = {}, bool clamp = true, bool unscaledTime = false);
+  static Engine::Routine LerpMaterialColour(std::shared_ptr<Engine::Material> material, Engine::Color startColour,
+                                            Engine::Color endColour, float duration, Type type = Type::LINEAR,
+                                            ColourCallback onValueChanged = {}, Callback finishedCallback = {}, bool clamp = true,
+                                            bool unscaledTime = false);
+  static Engine::Routine LerpMaterialColour(std::shared_ptr<Engine::Material> material, Engine::Color startColour,
+                                            Engine::Color endColour, float duration, Curve curve, ColourCallback onValueChanged = {},
+                                            Callback finishedCallback = {}, bool clamp = true, bool unscaledTime = false);
+  /// LerpMaterialColour on the renderer's own material instance, taken when this is called.
+  static Engine::Routine LerpRendererColour(Engine::MeshRenderer* renderer, Engine::Color startColour, Engine::Color endColour,
+                                            float duration, Type type, ColourCallback onValueChanged = {},
+                                            Callback finishedCallback = {}, bool clamp = true, bool unscaledTime = false);
+  static Engine::Routine LerpRendererColour(Engine::MeshRenderer* renderer, Engine::Color startColour, Engine::Color endColour,
+                                            float duration, Curve curve = nullptr, ColourCallback onValueChanged = {},
+                                            Callback finishedCallback = {}, bool clamp = true, bool unscaledTime = false);
+  /// Fades the material's main alpha; its r, g, b stay as they were when this was called.
+  static Engine::Routine LerpAlpha(std::shared_ptr<Engine::Material> material, float startAlpha, float endAlpha, float duration,
+                                   Type type = Type::LINEAR, FloatCallback onValueChanged = {}, Callback finishedCallback = {},
+                                   bool clamp = true, bool unscaledTime = false);
+  static Engine::Routine LerpAlpha(std::shared_ptr<Engine::Material> material, float startAlpha, float endAlpha, float duration,
+                                   Curve curve, FloatCallback onValueChanged = {}, Callback finishedCallback = {}, bool clamp = true,
+                                   bool unscaledTime = false);
+  /// Fades the alpha of the renderer's own material instance, resolved at each write.
+  static Engine::Routine LerpAlpha(Engine::MeshRenderer* renderer, float startAlpha, float endAlpha, float duration,
+                                   Type type = Type::LINEAR, FloatCallback onValueChanged = {}, Callback finishedCallback = {},
+                                   bool clamp = true, bool unscaledTime = false);
+  static Engine::Routine LerpAlpha(Engine::MeshRenderer* renderer, float startAlpha, float endAlpha, float duration, Curve curve,
                                    FloatCallback onValueChanged = {}, Callback finishedCallback = {}, bool clamp = true,
                                    bool unscaledTime = false);
 

@@ -1,6 +1,8 @@
 #pragma once
 // The base component of every full screen. Its two button handlers leave the screen.
 
+#include <string>
+
 #include "engine/object/behaviour.h"
 
 namespace TQUserInterface {
@@ -11,6 +13,14 @@ class Screen : public Engine::Behaviour {
   void OnBackPressed();
   /// A click on the dimmed backdrop: pops the top screen.
   void OnBlackClicked();
+
+  /// Resource path of the template the screen was made from ("Prefabs/Screens/Screen-GameScreen");
+  /// empty for a template made in code.
+  const std::string& ResourcePath() const { return m_resourcePath; }
+
+ private:
+  friend class ScreenManager;
+  std::string m_resourcePath;
 };
 
 }  // namespace TQUserInterface

@@ -51,6 +51,7 @@ Screen* ScreenManager::CreateScreen(const ScreenModel& screen) {
     Engine::DestroyImmediate(go);
     throw std::invalid_argument("screen template '" + screen->file() + "' has no Screen on its root");
   }
+  s->m_resourcePath = screen->path();
   return s;
 }
 

@@ -69,9 +69,7 @@ void Bootstrap::StartUp() {
   // 2: the core.
   Ostrum& hub = Ostrum::Create(s_settings);
   hub.CreateSaveData(&SaveData::ProjectSaveDataInterface::CreateProjectBuckets);
-  HubCallLog().push_back("save_data.init");
   hub.CreateUseStats(NowMs());
-  HubCallLog().push_back("use_stats.init");
   Add(std::make_unique<HubService>("app_notifications"));
   m_deviceSettingsManager = static_cast<DeviceSettingsManager*>(Add(std::make_unique<DeviceSettingsManager>()));
   Add(std::make_unique<HubService>("core_ui"));
@@ -84,7 +82,6 @@ void Bootstrap::StartUp() {
   hub.CreateGameCore();
   // 4: analytics and the services around it.
   hub.CreateAnalytics();
-  HubCallLog().push_back("analytics.init");
   Add(std::make_unique<HubService>("consent"));
   Add(std::make_unique<AttributionManager>());
   Add(std::make_unique<HubService>("splash"));
@@ -97,11 +94,9 @@ void Bootstrap::StartUp() {
   Add(std::make_unique<HubService>("local_push"));
   // 5: audio.
   m_audioManager = TQAudio::CreateHubAudioManager(m_audioInterface.get());
-  HubCallLog().push_back("audio.init");
   // 6: haptics, under the start-up object's parent.
   m_hapticsManager = Engine::Ref<TQHaptics::Haptics::HapticsManager>(
       TQHaptics::Haptics::CreateHubHapticsManager(transform()->parent()));
-  HubCallLog().push_back("haptics.init");
   // 7: the game's own objects, in order.
   for (auto& go : m_sceneExecutionOrder)
     if (go) go->SetActive(true);

@@ -1,6 +1,7 @@
 #include "economy/ui/EconomyUiTypes.h"
 
 #include "economy/ui/CoinWidget.h"
+#include "economy/ui/OfflineEarnings.h"
 #include "economy/ui/OfflineEarningsPopUp.h"
 #include "economy/ui/UpgradeButton.h"
 #include "economy/ui/UpgradeButtonGroup.h"
@@ -24,4 +25,8 @@ void RegisterEconomyUiTypes(Engine::TypeRegistry& r) {
   UiHandlers::Register<VideoEarningsButtons>("OnCollectPressed", &VideoEarningsButtons::OnCollectPressed);
   UiHandlers::Register<VideoEarningsButtons>("OnDoublePressed", &VideoEarningsButtons::OnDoublePressed);
   UiHandlers::Register<VideoEarningsButtons>("OnTriplePressed", &VideoEarningsButtons::OnTriplePressed);
+
+  // Registering an offline-earnings upgrade is all a game does: the bookkeeping on the system
+  // clock is there unless a feature (a test's clock, say) was installed already.
+  if (!UpgradeManager::OfflineEarningsFeature()) OfflineEarnings::Install();
 }

@@ -4,6 +4,6 @@
 
 /// Registers the upgrade buttons, the coin counter, the reward-button row and the offline
 /// earnings pop-up, with the handlers their templates bind. Needs the engine's UI and
-/// animation types and the user interface's types registered first. The offline bookkeeping
-/// is installed separately (TQGameplay::OfflineEarnings::Install).
+/// animation types and the user interface's types registered first. Also installs the offline
+/// bookkeeping on the system clock when none is installed yet.
 void RegisterEconomyUiTypes(Engine::TypeRegistry& r);

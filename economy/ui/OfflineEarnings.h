@@ -1,7 +1,8 @@
 #pragma once
 // The registry's offline bookkeeping: how long the app was away, and whether to open the
-// offline-earnings pop-up. Installed on the registry with Install(); the registry calls in
-// when it is configured, paused and resumed, and when the player collects.
+// offline-earnings pop-up. Registering the economy UI's types installs it on the system clock;
+// Install() puts one with another clock in its place. The registry calls in when it is
+// configured, paused and resumed, and when the player collects.
 //
 // Times are whole seconds since 1970-01-01 UTC narrowed to 32 bits, kept under
 // "while_away_time_stamp". Differences wrap like the 32-bit values do, so they stay right

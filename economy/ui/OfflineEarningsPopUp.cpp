@@ -63,8 +63,9 @@ void OfflineEarningsPopUp::SendLedraEvent(VideoEarningsButtons::ButtonTypePresse
   if (!analytics) return;
   const bool multiplied = buttonType == VideoEarningsButtons::ButtonTypePressed::DOUBLE ||
                           buttonType == VideoEarningsButtons::ButtonTypePressed::TRIPLE;
-  const char* action = ToString(multiplied ? buttonType : VideoEarningsButtons::ButtonTypePressed::COLLECT);
-  analytics->AddEvent(std::make_shared<TQCore::Analytics::PlayerInteractionEvent>(PLAYER_INTERACTION_SCHEMA, action, m_amount));
+  const auto action = multiplied ? buttonType : VideoEarningsButtons::ButtonTypePressed::COLLECT;
+  analytics->AddEvent(std::make_shared<TQCore::Analytics::PlayerInteractionEvent>(PLAYER_INTERACTION_SCHEMA, ToString(action),
+                                                                                  static_cast<int32_t>(action), m_amount));
 }
 
 void OfflineEarningsPopUp::Reflect(Engine::TypeBuilder<OfflineEarningsPopUp>& t) {

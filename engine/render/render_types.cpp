@@ -49,18 +49,14 @@ std::shared_ptr<Asset> ReadMaterial(const Json& doc, const std::string& file) {
 
 }  // namespace
 
-/// Material fields are written as the material asset's path.
-template <> struct Serializer<std::shared_ptr<Material>> {
-  static void Read(const Json& v, std::shared_ptr<Material>& out, ReadContext& ctx) {
-    out.reset();
-    if (v.is_null()) return;
-    if (!v.is_string()) throw FieldError("expected a material path, got " + v.dump());
-    auto a = std::dynamic_pointer_cast<LoadedMaterial>(ctx.loadAsset ? ctx.loadAsset(v.get<std::string>()) : nullptr);
-    if (!a) throw FieldError("material not found: " + v.dump());
-    out = a->material;
-  }
-  static Json Write(const std::shared_ptr<Material>&, WriteContext&) { return nullptr; }
-};
+void Serializer<std::shared_ptr<Material>>::Read(const Json& v, std::shared_ptr<Material>& out, ReadContext& ctx) {
+  out.reset();
+  if (v.is_null()) return;
+  if (!v.is_string()) throw FieldError("expected a material path, got " + v.dump());
+  auto a = std::dynamic_pointer_cast<LoadedMaterial>(ctx.loadAsset ? ctx.loadAsset(v.get<std::string>()) : nullptr);
+  if (!a) throw FieldError("material not found: " + v.dump());
+  out = a->material;
+}
 
 namespace {
 struct MeshRendererFields {

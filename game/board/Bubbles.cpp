@@ -8,6 +8,7 @@
 #include "engine/gpu/primitives.h"
 #include "engine/physics_components/physics_components.h"
 #include "engine/render/render_scene.h"
+#include "engine/render/render_types.h"
 #include "engine/scene/resources.h"
 #include "game/board/ColliderList.h"
 
@@ -26,7 +27,9 @@ void Bubbles::Initialise() {
   setup.topOfLiquidRadius = m_topOfLiquidRadius;
   setup.pouringBubbleDistribution = m_pouringBubbleDistribution;
   setup.maxBubbleSpeed = m_maxBubbleSpeed;
-  setup.mesh = Stream::BubbleSimulation::CreateBillboardMesh();
+  if (!m_mesh) m_mesh = Stream::BubbleSimulation::CreateBillboardMesh();
+  setup.mesh = m_mesh;
+  setup.kernelPath = m_computeShader;
   setup.compute = s_computeMode;
   setup.position = transform()->position();
   setup.emitterPosition = m_spawnPoint ? m_spawnPoint->position() : transform()->position();
@@ -36,8 +39,10 @@ void Bubbles::Initialise() {
     Engine::Log::Error("bubbles on '", name(), "': ", e.what());
     return;
   }
-  if (auto s = Engine::Shader::Find(m_particleShader)) m_particleMaterial = std::make_shared<Engine::Material>(s, "Bubbles");
-  if (auto s = Engine::Shader::Find(m_obiParticleShader)) m_obiParticleMaterial = std::make_shared<Engine::Material>(s, "BubblesFluid");
+  if (!m_particleMaterial)
+    if (auto s = Engine::Shader::Find(m_particleShader)) m_particleMaterial = std::make_shared<Engine::Material>(s, "Bubbles");
+  if (!m_obiParticleMaterial)
+    if (auto s = Engine::Shader::Find(m_obiParticleShader)) m_obiParticleMaterial = std::make_shared<Engine::Material>(s, "BubblesFluid");
   Engine::Ref<Bubbles> self(this);
   m_drawProvider = Engine::RenderScene::AddProvider([self](Engine::DrawList& list) {
     if (!self || !self->isActiveAndEnabled() || !self->m_sim || !self->m_renderParticles || !self->m_particleMaterial) return;
@@ -125,7 +130,9 @@ void Bubbles::Reflect(Engine::TypeBuilder<Bubbles>& t) {
   t.Field("m_renderParticles", &Bubbles::m_renderParticles).Field("population", &Bubbles::population);
   t.Field("m_numSeedPoints", &Bubbles::m_numSeedPoints).Field("m_renderBoundsRange", &Bubbles::m_renderBoundsRange);
   t.Field("m_radiusScale", &Bubbles::m_radiusScale).Field("m_particleColor", &Bubbles::m_particleColor);
+  t.Field("m_particleMaterial", &Bubbles::m_particleMaterial).Field("m_obiParticleMaterial", &Bubbles::m_obiParticleMaterial);
   t.Field("m_particleShader", &Bubbles::m_particleShader).Field("m_obiParticleShader", &Bubbles::m_obiParticleShader);
+  t.Field("m_computeShader", &Bubbles::m_computeShader);
   t.Field("m_topOfLiquidRadius", &Bubbles::m_topOfLiquidRadius).Field("m_spawnPoint", &Bubbles::m_spawnPoint);
   t.Field("m_minBubbleSize", &Bubbles::m_minBubbleSize).Field("m_maxBubbleSize", &Bubbles::m_maxBubbleSize);
   t.Field("m_maxBubbleSpeed", &Bubbles::m_maxBubbleSpeed).Field("m_maxBubbleDuration", &Bubbles::m_maxBubbleDuration);
@@ -146,7 +153,9 @@ Engine::Delegate<void(const std::string&)> FlowHandler(UpgradeStream* u) {
 }  // namespace
 
 void UpgradeStream::Awake() {
-  if (TQGameplay::UpgradeManager::Exist()) TQGameplay::UpgradeManager::Instance()->ResetAll();
+  // Every run of the scene starts the upgrades from level 0, whether or not the registry
+  // existed before the scene.
+  if (auto* upgrades = TQGameplay::UpgradeManager::Instance()) upgrades->ResetAll();
   TQGameplay::UpgradeManager::UpgradeUpgraded += FlowHandler(this);
 }
 

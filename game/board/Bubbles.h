@@ -28,9 +28,17 @@ class Bubbles : public Engine::Behaviour, public Engine::FluidParticleSystem {
   float m_renderBoundsRange = 10.0f;
   float m_radiusScale = 1.7f;
   Engine::Color m_particleColor{0.35f, 0.65f, 1.0f, 1.0f};
-  /// Shaders of the direct draw and of the fluid billboard draw, by name.
+  /// Materials of the direct draw and of the fluid billboard draw (material assets by path).
+  /// One left empty is made, when the stream is set up, from the shader named below.
+  std::shared_ptr<Engine::Material> m_particleMaterial;
+  std::shared_ptr<Engine::Material> m_obiParticleMaterial;
   std::string m_particleShader = "Millrace/BubbleDirect";
   std::string m_obiParticleShader = "Millrace/BubbleBillboard";
+  /// The compute program that holds "CSMain", by its file in the shader folder.
+  std::string m_computeShader = "Bubbles.comp";
+  /// One bubble's mesh for the direct draw; it also gives the indirect arguments. Left
+  /// empty, the four-corner billboard whose normals the bubble shaders read as offsets.
+  std::shared_ptr<Engine::Mesh> m_mesh;
   float m_topOfLiquidRadius = 1.0f;
   Engine::Ref<Engine::Transform> m_spawnPoint;
   float m_minBubbleSize = 0.02f;
@@ -71,8 +79,6 @@ class Bubbles : public Engine::Behaviour, public Engine::FluidParticleSystem {
  private:
   void RefreshColliderSlots();
   std::unique_ptr<Stream::BubbleSimulation> m_sim;
-  std::shared_ptr<Engine::Material> m_particleMaterial;
-  std::shared_ptr<Engine::Material> m_obiParticleMaterial;
   int m_drawProvider = 0;
   bool m_initialised = false;
 };

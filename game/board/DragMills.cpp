@@ -28,6 +28,9 @@ void DragMills::Update() {
   if (Input::GetMouseButtonDown(1)) ReverseMill();
   else if (Input::GetMouseButtonUp(0)) EndTouch();
   if (m_canDrag && m_hitObject && Cam()) {
+    // The depth is taken afresh each frame: the lift changes it, and a stale one leaves the
+    // object off the pointer everywhere but the screen centre.
+    m_screenPos = Cam()->WorldToScreenPoint(m_hitObject->position());
     Vector3 w = PointerWorldAt(m_screenPos.z);
     m_hitObject->SetPosition({w.x + m_offset.x, w.y + m_offset.y, m_initialPos.z - zOffset});
   }

@@ -1,12 +1,12 @@
 #include "game/board/GraphicsRaycast.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/base/log.h"
 #include "engine/gpu/context.h"
 #include "engine/object/world.h"
 #include "engine/render/camera.h"
-#include "engine/render/render_scene.h"
 #include "engine/scene/scene_manager.h"
 #include "game/stream/graphics_raycast.h"
 
@@ -25,7 +25,15 @@ RayState& S() {
   return s;
 }
 
-Engine::Camera* RayCam() {
+Stream::GraphicsRaycastRenderer& Renderer() {
+  RayState& s = S();
+  if (!s.renderer) s.renderer = std::make_unique<Stream::GraphicsRaycastRenderer>();
+  return *s.renderer;
+}
+
+}  // namespace
+
+Engine::Camera* GraphicsRaycast::RayCam() {
   RayState& s = S();
   if (!s.rayCamObj) {
     Engine::GameObject* go = Engine::World::Get().Find(CAMERA_NAME);
@@ -33,18 +41,21 @@ Engine::Camera* RayCam() {
     Engine::SceneManager::DontDestroyOnLoad(go);
     auto* cam = go->GetComponent<Engine::Camera>();
     if (!cam) cam = go->AddComponent<Engine::Camera>();
+    cam->SetReplacementShader(shader(), "");
     cam->fieldOfView = Stream::GraphicsRaycastRenderer::FIELD_OF_VIEW;
     cam->nearClipPlane = Stream::GraphicsRaycastRenderer::NEAR_PLANE;
     cam->depth = -100.0f;
     cam->backgroundColor = Engine::Color::clear();
-    cam->SetTargetSize(1, 1);
+    if (Engine::GpuContext::Current()) cam->targetTexture = RT();
     cam->SetEnabled(false);  // renders only when asked
     s.rayCamObj = Engine::Ref<Engine::GameObject>(go);
   }
   return s.rayCamObj->GetComponent<Engine::Camera>();
 }
 
-}  // namespace
+const std::shared_ptr<Engine::RenderTexture>& GraphicsRaycast::RT() { return Renderer().RT(); }
+
+std::shared_ptr<Engine::Shader> GraphicsRaycast::shader() { return Renderer().shader(); }
 
 bool GraphicsRaycast::Raycast(Engine::Vector3 origin, Engine::Vector3 direction, GraphicsRaycastHit& hit, float maxDistance,
                               int layerMask) {
@@ -56,16 +67,17 @@ bool GraphicsRaycast::Raycast(Engine::Vector3 origin, Engine::Vector3 direction,
     s.warned = true;
     return false;
   }
-  if (!s.renderer) s.renderer = std::make_unique<Stream::GraphicsRaycastRenderer>();
+  Stream::GraphicsRaycastRenderer& renderer = Renderer();
+  const float farPlane = std::clamp(maxDistance, 0.0f, Stream::GraphicsRaycastRenderer::MAX_DISTANCE);
   Engine::Camera* cam = RayCam();
   cam->transform()->SetPosition(origin);
-  cam->transform()->SetRotation(Stream::GraphicsRaycastRenderer::FromToRotation(Engine::Vector3::forward(), direction));
+  cam->transform()->SetRotation(Stream::GraphicsRaycastRenderer::FromToRotation(Engine::Vector3::forward(), direction.normalized()));
   cam->cullingMask.value = layerMask;
-  cam->farClipPlane = std::clamp(maxDistance, 0.0f, Stream::GraphicsRaycastRenderer::MAX_DISTANCE);
-  Engine::DrawList scene;
-  Engine::RenderScene::Collect(scene);
-  Stream::GraphicsRaycastResult r = s.renderer->Raycast(origin, direction, maxDistance, layerMask, scene);
-  s.outputColor = s.renderer->outputColor();
+  cam->farClipPlane = farPlane;
+  cam->targetTexture = RT();  // the pixel read back is RT's (made afresh for a new GPU context)
+  if (renderer.CanSee(direction, farPlane)) cam->Render();
+  Stream::GraphicsRaycastResult r = renderer.ReadBack(origin, direction, farPlane);
+  s.outputColor = renderer.outputColor();
   hit.point = r.point;
   hit.normal = r.normal;
   hit.distance = r.distance;

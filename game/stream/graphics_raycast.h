@@ -41,11 +41,18 @@ class GraphicsRaycastRenderer {
   GraphicsRaycastResult Raycast(Engine::Vector3 origin, Engine::Vector3 direction, float maxDistance, int layerMask,
                                 const Engine::DrawList& scene);
 
+  // The same in two halves, for a caller that renders RT() through a camera of its own.
+  /// Whether a ray along `direction` up to `farPlane` can see anything: false for a far plane
+  /// at or inside the near plane, a zero direction, or a missing shader (logged once).
+  bool CanSee(Engine::Vector3 direction, float farPlane);
+  /// Reads the pixel drawn into RT() and decodes it for that ray.
+  GraphicsRaycastResult ReadBack(Engine::Vector3 origin, Engine::Vector3 direction, float farPlane);
+
   /// The last pixel read, with its alpha reset to 1.
   Engine::Color outputColor() const { return m_outputColor; }
   /// "Graphics Raycast RenderTexture", made on first use: 1 x 1, 24-bit depth, linear RGBA8,
   /// point filtering.
-  Engine::RenderTexture& RT();
+  const std::shared_ptr<Engine::RenderTexture>& RT();
   /// "Hidden/Raycast", looked up on each call; null when the shader file is missing.
   std::shared_ptr<Engine::Shader> shader() const;
 
@@ -53,7 +60,10 @@ class GraphicsRaycastRenderer {
   static Engine::Quaternion FromToRotation(Engine::Vector3 from, Engine::Vector3 to);
 
  private:
-  std::unique_ptr<Engine::RenderTexture> m_rt;
+  /// Nothing hit: the point stays at the origin.
+  GraphicsRaycastResult Miss(Engine::Vector3 origin);
+
+  std::shared_ptr<Engine::RenderTexture> m_rt;
   std::unique_ptr<Engine::Texture2D> m_pixel;
   Engine::Color m_outputColor;
   bool m_warnedMissingShader = false;

@@ -45,6 +45,7 @@ TEST_F(AudioManagerTest, SwitchesPickTheSnapshotAndAreSavedAndReported) {
   for (const auto& line : AnalyticsLines()) {
     if (line["kind"] != "PlayerInteraction") continue;
     EXPECT_EQ(line["params"]["action"], "TOGGLED");
+    EXPECT_EQ(line["params"]["actionValue"], 0) << "TOGGLED is 0";
     toggles.push_back(line["event"].get<std::string>() + "=" + std::to_string(line["params"]["value"].get<int>()));
   }
   EXPECT_EQ(toggles, (std::vector<std::string>{"Audio Music=1", "Audio SFX=0", "Audio Music=0", "Audio SFX=0",

@@ -79,6 +79,7 @@ TEST_F(HapticsTest, TheSwitchIsSavedReportedAndReadBack) {
     if (line["event"] == "Haptics") {
       reported = true;
       EXPECT_EQ(line["params"]["action"], "TOGGLED");
+      EXPECT_EQ(line["params"]["actionValue"], 0) << "TOGGLED is 0";
       EXPECT_EQ(line["params"]["value"], 0);
     }
   }

@@ -130,6 +130,7 @@ TEST_F(OfflineEarningsTest, CollectingPaysOnceClosesResetsTheStampAndReportsOnce
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0]["kind"], "PlayerInteraction");
   EXPECT_EQ(records[0]["params"]["action"], "COLLECT");
+  EXPECT_EQ(records[0]["params"]["actionValue"], 1) << "COLLECT is 1";
   EXPECT_EQ(records[0]["params"]["value"], 500);
 }
 
@@ -155,6 +156,22 @@ TEST_F(OfflineEarningsTest, TheCheckOpensOnlyAfterMoreThanAMinuteAndCapsAtTwoHou
     EXPECT_EQ(Tarquel::GetInt(STAMP), T0 - c.away) << "the check leaves the stamp";
     Engine::DestroyImmediate(popup->gameObject());
   }
+}
+
+// A game that registers its types and the offline upgrade, and installs nothing by hand.
+using OfflineEarningsByRegistrationTest = MillraceTest::EconomyUiFixture;
+
+TEST_F(OfflineEarningsByRegistrationTest, RegisteringTheUpgradeIsEnoughOnTheSystemClock) {
+  auto systemNow = [] { return static_cast<int32_t>(OfflineEarnings::SystemMilliseconds() / 1000); };
+  Tarquel::SetInt(STAMP, systemNow() - 3600);
+  Registry().RegisterOfflineEarnings("offline", Definition({{"m_value", {{"initialValue", 10}}}}), 0);
+  Registry().Configure();
+  auto* popup = Engine::FindObjectOfType<OfflineEarningsPopUp>();
+  ASSERT_NE(popup, nullptr) << "an hour away opens the pop-up";
+  EXPECT_EQ(popup->amount(), 600);
+  Engine::DestroyImmediate(popup->gameObject());
+  Engine::Application::Get().SendPause(true);
+  EXPECT_NEAR(Tarquel::GetInt(STAMP), systemNow(), 2) << "a pause stamps the time";
 }
 
 TEST_F(OfflineEarningsTest, AFirstLaunchOpensNothing) {

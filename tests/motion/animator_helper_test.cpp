@@ -9,19 +9,26 @@ using namespace Engine;
 
 namespace {
 
-// Two clips: "spawn" lasts 0.5 s and moves the object; "empty" has no clip; "idle" loops and
-// moves on to "rest" (a state the player does not know) after one pass.
+// On the base layer: "spawn" lasts 0.5 s and moves the object; "empty" has no clip; "idle"
+// loops and moves on to "rest" (a state the player does not know) after one pass. On layer 1:
+// "wave" moves on after half a pass to "hold", which the player does not know and whose clip
+// lasts 2 s.
 const char* CONTROLLER = R"({
   "clips": {
     "spawn": {"length": 0.5, "curves": [{"path": "", "property": "localPosition.x",
               "curve": {"keys": [{"time": 0, "value": 0}, {"time": 0.5, "value": 1}]}}]},
-    "idle": {"length": 1.0, "loop": true}
+    "idle": {"length": 1.0, "loop": true},
+    "long": {"length": 2.0, "loop": true}
   },
   "layers": [{"name": "Base", "defaultState": "rest", "states": [
     {"name": "rest"},
     {"name": "spawn", "clip": "spawn"},
     {"name": "empty"},
     {"name": "idle", "clip": "idle", "transitions": [{"to": "rest", "hasExitTime": true, "exitTime": 1}]}
+  ]},
+  {"name": "Upper", "weight": 1, "defaultState": "hold", "states": [
+    {"name": "hold", "clip": "long"},
+    {"name": "wave", "clip": "idle", "transitions": [{"to": "hold", "hasExitTime": true, "exitTime": 0.5}]}
   ]}]
 })";
 
@@ -38,7 +45,7 @@ class AnimatorHelperTest : public MillraceTest::EngineFixture {
     anim->runtimeAnimatorController = std::make_shared<AnimatorControllerAsset>();
     anim->runtimeAnimatorController->controller = AnimatorController::FromJson(nlohmann::json::parse(CONTROLLER));
     helper = obj->AddComponent<AnimatorHelper>();
-    helper->SetStates({"spawn", "empty", "idle"});
+    helper->SetStates({"spawn", "empty", "idle", "wave"});
     obj->SetActive(true);
     Step();
   }
@@ -74,6 +81,36 @@ TEST_F(AnimatorHelperTest, LeavingForAnUnknownStateFinishes) {
   EXPECT_EQ(calls, 0);
   Step(10);
   EXPECT_EQ(calls, 1);
+}
+
+TEST_F(AnimatorHelperTest, LeavingForAnUnknownStateWithAClipFinishesOnItsLayer) {
+  constexpr int UPPER = 1;
+  int calls = 0;
+  helper->Play("wave", [&] { ++calls; }, 0.0f, false, 0.0f, UPPER);
+  Step(3);
+  EXPECT_EQ(helper->GetCurrentStateName(UPPER), "wave");
+  EXPECT_EQ(helper->GetCurrentStateName(0), "") << "the base layer was never played";
+  EXPECT_EQ(calls, 0);
+  Step(4);  // past half a pass: the machine is in "hold", a fifth of the way through its clip
+  EXPECT_LT(helper->GetCurrentStateNormalisedTime(UPPER), 1.0f);
+  EXPECT_EQ(calls, 1) << "leaving the played state finishes it, though the new state has a clip";
+}
+
+TEST_F(AnimatorHelperTest, CheckIsPlayingFirstAsksTheStateMachine) {
+  constexpr int UPPER = 1;
+  int first = 0, refused = 0, replay = 0;
+  helper->Play("wave", [&] { ++first; }, 0.0f, false, 0.0f, UPPER);
+  Step(2);
+  helper->Play("wave", [&] { ++refused; }, 0.0f, true, 0.0f, UPPER);  // still playing: refused
+  Step(10);  // the machine has moved on to "hold"
+  EXPECT_EQ(first, 1) << "the refused request left the first one in place";
+  EXPECT_EQ(refused, 0);
+  helper->Play("wave", [&] { ++replay; }, 0.0f, true, 0.0f, UPPER);
+  Step(2);
+  EXPECT_EQ(helper->GetAnimator()->GetCurrentAnimatorStateInfo(UPPER).shortNameHash, Animator::StringToHash("wave"))
+      << "the machine was elsewhere, so the replay ran";
+  Step(10);
+  EXPECT_EQ(replay, 1);
 }
 
 TEST_F(AnimatorHelperTest, RefusedRequestsTrackNothing) {

@@ -2,6 +2,9 @@
 
 #include "core/CoroutineHelper.h"
 #include "core/Tarquel.h"
+#include "engine/gpu/shader.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "motion/AutoExtensions.h"
 #include "motion/CoroutineUtils.h"
 #include "motion/TimeScaleComponents.h"
@@ -14,6 +17,30 @@ using TQGameplay::TQEase;
 namespace {
 
 class Host : public Behaviour {};
+
+// Starts a wait for the end of the frame from its first Update and notes what runs after it.
+class EndOfFrameProbe : public Behaviour {
+ public:
+  std::vector<std::string> log;
+  bool started = false;
+  void Update() override {
+    if (started) return;
+    started = true;
+    StartCoroutine(CoroutineUtils::WaitForEndOfFrame([this] { log.push_back("end " + std::to_string(Time::frameCount())); }));
+    log.push_back("update " + std::to_string(Time::frameCount()));
+  }
+  void LateUpdate() override {
+    if (log.size() == 1) log.push_back("late " + std::to_string(Time::frameCount()));
+  }
+};
+
+Color MainColour(const Material& m) {
+  Vector4 v = m.properties().GetVector("_Color");
+  return {v.x, v.y, v.z, v.w};
+}
+bool Near(Color a, Color b) {
+  return std::abs(a.r - b.r) < 1e-5f && std::abs(a.g - b.g) < 1e-5f && std::abs(a.b - b.b) < 1e-5f && std::abs(a.a - b.a) < 1e-5f;
+}
 
 class CoroutineUtilsTest : public MillraceTest::EngineFixture {
  protected:
@@ -170,6 +197,219 @@ TEST_F(CoroutineUtilsTest, AutoTransitionsOutliveTheirCaller) {
   Simulate(1.0);
   EXPECT_FALSE(h.IsRunning());
   EXPECT_TRUE(t->localScale() == Vector3(2, 2, 2));
+}
+
+TEST_F(CoroutineUtilsTest, RotateBySpeedLastsTheInverseOfTheSpeedWhateverTheAngle) {
+  for (float angle : {30.0f, 170.0f}) {
+    SCOPED_TRACE(angle);
+    Transform* t = GameObject::Create("r")->transform();
+    std::vector<float> zs;
+    bool done = false;
+    int frames = 0;
+    host->StartCoroutine(CoroutineUtils::Rotate(t, {0, 0, angle}, 2.0f, TQEase::Type::LINEAR, [&](Vector3 e) { zs.push_back(e.z); },
+                                                [&] { done = true; }));
+    ASSERT_EQ(zs.size(), 1u);
+    EXPECT_NEAR(zs[0], 0.0f, 1e-3f) << "the first step writes the start (t = 0)";
+    while (!done && frames < 10) {
+      Step();
+      ++frames;
+    }
+    EXPECT_EQ(frames, 2) << "half a turn's worth per 0.25 s frame at speed 2: ends when t reaches 1";
+    ASSERT_EQ(zs.size(), 2u);
+    EXPECT_NEAR(zs[1], angle / 2.0f, 1e-2f) << "spherical interpolation halves the angle exactly";
+    EXPECT_NEAR(t->eulerAngles().z, angle, 1e-3f);
+  }
+}
+
+TEST_F(CoroutineUtilsTest, LocalFormsWorkUnderAMovedAndTurnedParent) {
+  Transform* parent = GameObject::Create("parent")->transform();
+  parent->SetPosition({10, 0, 0});
+  parent->SetLocalEulerAngles({0, 0, 90});
+  Transform* child = GameObject::Create("child", parent)->transform();
+  std::vector<Vector3> moved;
+  bool movedDone = false, turnedDone = false;
+  host->StartCoroutine(CoroutineUtils::MoveToLocal(child, {0, 0, 0}, {2, 0, 0}, 0.5f, TQEase::Type::LINEAR,
+                                                   [&](Vector3 v) { moved.push_back(v); }, [&] { movedDone = true; }));
+  host->StartCoroutine(CoroutineUtils::RotateToLocal(child, {0, 0, 40}, 0.5f, TQEase::Type::LINEAR, {}, [&] { turnedDone = true; }));
+  ASSERT_FALSE(moved.empty());
+  EXPECT_NEAR(moved[0].x, 1.0f, 1e-5f) << "reports the local position it wrote";
+  Simulate(1.0);
+  ASSERT_TRUE(movedDone && turnedDone);
+  EXPECT_NEAR(child->localPosition().x, 2.0f, 1e-5f);
+  EXPECT_NEAR(child->position().x, 10.0f, 1e-4f) << "the parent's turn carries local +x to world +y";
+  EXPECT_NEAR(child->position().y, 2.0f, 1e-4f);
+  EXPECT_NEAR(child->localEulerAngles().z, 40.0f, 1e-3f);
+  EXPECT_NEAR(child->eulerAngles().z, 130.0f, 1e-3f);
+}
+
+TEST_F(CoroutineUtilsTest, WaitForEndOfFrameCallsBackAfterTheFramesLateUpdate) {
+  auto* probe = GameObject::Create("probe")->AddComponent<EndOfFrameProbe>();
+  Step();
+  const std::string f = std::to_string(Time::frameCount());
+  EXPECT_EQ(probe->log, (std::vector<std::string>{"update " + f, "late " + f, "end " + f}));
+}
+
+TEST_F(CoroutineUtilsTest, CurveOverloadsFollowTheDesignersCurve) {
+  // A curve that stays at 0 for the first half and then jumps to 1: far from linear.
+  AnimationCurve step({Keyframe{0, 0, 0, 0}, Keyframe{0.5f, 0, 0, 0}, Keyframe{0.5001f, 1, 0, 0}, Keyframe{1, 1, 0, 0}});
+  std::vector<float> floats;
+  std::vector<Vector3> vectors;
+  std::vector<Color> colours;
+  host->StartCoroutine(CoroutineUtils::LerpFloat(0, 10, 1, [&](float v) { floats.push_back(v); }, {}, &step));
+  host->StartCoroutine(CoroutineUtils::LerpVector({0, 0, 0}, {0, 4, 0}, 1, [&](Vector3 v) { vectors.push_back(v); }, &step));
+  host->StartCoroutine(CoroutineUtils::LerpColour({0, 0, 0, 0}, {1, 1, 1, 1}, 1, [&](Color c) { colours.push_back(c); }, &step));
+  Transform* t = GameObject::Create("t")->transform();
+  host->StartCoroutine(CoroutineUtils::ScaleTo(t, {1, 1, 1}, {3, 3, 3}, 1, &step));
+  EXPECT_FLOAT_EQ(t->localScale().x, 1.0f) << "a quarter of the way: still at the curve's 0";
+  Step();  // t = 0.5
+  Step();  // t = 0.75: past the jump
+  EXPECT_FLOAT_EQ(t->localScale().x, 3.0f);
+  Simulate(1.0);
+  ASSERT_GE(floats.size(), 3u);
+  EXPECT_NEAR(floats[0], 0.0f, 1e-4f);
+  EXPECT_NEAR(floats[2], 10.0f, 1e-4f);
+  ASSERT_GE(vectors.size(), 3u);
+  EXPECT_NEAR(vectors[0].y, 0.0f, 1e-4f);
+  EXPECT_NEAR(vectors[2].y, 4.0f, 1e-4f);
+  ASSERT_GE(colours.size(), 3u);
+  EXPECT_TRUE(Near(colours[0], {0, 0, 0, 0}));
+  EXPECT_TRUE(Near(colours[2], {1, 1, 1, 1}));
+  // A null curve is linear.
+  std::vector<float> linear;
+  host->StartCoroutine(CoroutineUtils::LerpFloat(0, 1, 1, [&](float v) { linear.push_back(v); }, {}, static_cast<CoroutineUtils::Curve>(nullptr)));
+  ASSERT_FALSE(linear.empty());
+  EXPECT_NEAR(linear[0], 0.25f, 1e-5f);
+}
+
+TEST_F(CoroutineUtilsTest, VectorAndColourTransitionsInterpolateEveryComponent) {
+  std::vector<Vector3> vectors;
+  std::vector<Color> colours;
+  bool vectorDone = false, colourDone = false;
+  host->StartCoroutine(CoroutineUtils::LerpVector({0, 10, -4}, {4, 2, 4}, 1, [&](Vector3 v) { vectors.push_back(v); }, TQEase::Type::LINEAR,
+                                                  [&] { vectorDone = true; }));
+  host->StartCoroutine(CoroutineUtils::LerpColour({1, 0, 0.5f, 1}, {0, 1, 0.5f, 0}, 1, [&](Color c) { colours.push_back(c); },
+                                                  TQEase::Type::LINEAR, [&] { colourDone = true; }));
+  Simulate(1.5);
+  ASSERT_TRUE(vectorDone && colourDone);
+  ASSERT_EQ(vectors.size(), 5u) << "0.25, 0.5, 0.75, 1.0 and the clamped 1.25";
+  EXPECT_TRUE(vectors[0] == Vector3(1, 8, -2));
+  EXPECT_TRUE(vectors[4] == Vector3(4, 2, 4));
+  ASSERT_EQ(colours.size(), 5u);
+  EXPECT_TRUE(Near(colours[1], {0.5f, 0.5f, 0.5f, 0.5f}));
+  EXPECT_TRUE(Near(colours[4], {0, 1, 0.5f, 0}));
+}
+
+TEST_F(CoroutineUtilsTest, UnscaledTransitionsRunWhileTimeIsStopped) {
+  Time::SetTimeScale(0.0f);
+  Step();  // a frame on the stopped clock
+  Transform* scaled = GameObject::Create("scaled")->transform();
+  Transform* unscaled = GameObject::Create("unscaled")->transform();
+  host->StartCoroutine(CoroutineUtils::MoveTo(scaled, {}, {1, 0, 0}, 0.5f, TQEase::Type::LINEAR, {}, {}, true, false));
+  host->StartCoroutine(CoroutineUtils::MoveTo(unscaled, {}, {1, 0, 0}, 0.5f, TQEase::Type::LINEAR, {}, {}, true, true));
+  bool turned = false;
+  host->StartCoroutine(CoroutineUtils::RotateTo(unscaled, {0, 0, 90}, 0.5f, TQEase::Type::LINEAR, {}, [&] { turned = true; }, true, true));
+  Simulate(1.0);
+  EXPECT_FLOAT_EQ(scaled->position().x, 0.0f) << "no scaled time has passed";
+  EXPECT_FLOAT_EQ(unscaled->position().x, 1.0f);
+  EXPECT_TRUE(turned);
+  Time::SetTimeScale(1.0f);
+}
+
+TEST_F(CoroutineUtilsTest, AutoLerpToRunsOnScaledTimeOnTheHost) {
+  Time::SetTimeScale(0.5f);
+  Step();  // a frame on the half-speed clock
+  std::vector<float> got;
+  bool done = false;
+  auto h = TQGameplay::AutoExtensions::AutoLerpTo(0, 1, 1, [&](float v) { got.push_back(v); }, [&] { done = true; });
+  ASSERT_FALSE(got.empty());
+  EXPECT_NEAR(got[0], 0.125f, 1e-5f) << "a quarter-second frame at half speed";
+  Simulate(1.0);
+  EXPECT_FALSE(done) << "half of the second has passed on the scaled clock";
+  Simulate(1.5);
+  EXPECT_TRUE(done);
+  EXPECT_FALSE(h.IsRunning());
+  Time::SetTimeScale(1.0f);
+}
+
+TEST_F(CoroutineUtilsTest, SpriteMaterialAndRendererColours) {
+  auto* sprite = GameObject::Create("sprite")->AddComponent<SpriteRenderer>();
+  std::vector<Color> reported;
+  host->StartCoroutine(CoroutineUtils::LerpSpriteColour(sprite, {0, 0, 0, 1}, {1, 1, 1, 1}, 1, TQEase::Type::LINEAR,
+                                                        [&](Color c) { reported.push_back(c); }));
+  EXPECT_TRUE(Near(sprite->GetColor(), {0.25f, 0.25f, 0.25f, 1})) << "written inside the start call";
+  ASSERT_EQ(reported.size(), 1u);
+
+  auto material = std::make_shared<Material>(nullptr, "m");
+  material->SetColor("_Color", {1, 0, 0, 1});
+  host->StartCoroutine(CoroutineUtils::LerpMaterialColour(material, {1, 0, 0, 1}, {0, 0, 1, 1}, 1));
+  auto shared = std::make_shared<Material>(nullptr, "shared");
+  shared->SetColor("_Color", {0.2f, 0.4f, 0.6f, 1});
+  auto* renderer = GameObject::Create("mesh")->AddComponent<MeshRenderer>();
+  renderer->sharedMaterials = {shared};
+  host->StartCoroutine(CoroutineUtils::LerpRendererColour(renderer, {0, 0, 0, 1}, {0, 1, 0, 1}, 1, TQEase::Type::LINEAR));
+  Simulate(1.5);
+  EXPECT_TRUE(Near(sprite->GetColor(), {1, 1, 1, 1}));
+  EXPECT_TRUE(Near(MainColour(*material), {0, 0, 1, 1}));
+  EXPECT_TRUE(Near(renderer->GetColor(), {0, 1, 0, 1}));
+  EXPECT_NE(renderer->sharedMaterial(), shared) << "the renderer fades its own instance";
+  EXPECT_TRUE(Near(MainColour(*shared), {0.2f, 0.4f, 0.6f, 1})) << "the shared material is untouched";
+}
+
+TEST_F(CoroutineUtilsTest, MaterialAndRendererAlphaKeepTheColourFoundAtTheCall) {
+  auto material = std::make_shared<Material>(nullptr, "m");
+  material->SetColor("_Color", {0.1f, 0.2f, 0.3f, 1});
+  std::vector<float> alphas;
+  host->StartCoroutine(CoroutineUtils::LerpAlpha(material, 1.0f, 0.0f, 1, TQEase::Type::LINEAR, [&](float a) { alphas.push_back(a); }));
+  material->SetColor("_Color", {0.9f, 0.9f, 0.9f, 0.75f});  // r, g, b changed while the fade runs
+
+  auto shared = std::make_shared<Material>(nullptr, "shared");
+  shared->SetColor("_Color", {0.5f, 0.6f, 0.7f, 1});
+  auto* renderer = GameObject::Create("mesh")->AddComponent<MeshRenderer>();
+  renderer->sharedMaterials = {shared};
+  bool rendererDone = false;
+  host->StartCoroutine(CoroutineUtils::LerpAlpha(renderer, 1.0f, 0.2f, 1, TQEase::Type::LINEAR, {}, [&] { rendererDone = true; }));
+  Simulate(1.5);
+  ASSERT_EQ(alphas.size(), 5u);
+  EXPECT_NEAR(alphas[0], 0.75f, 1e-5f);
+  EXPECT_TRUE(Near(MainColour(*material), {0.1f, 0.2f, 0.3f, 0}));
+  EXPECT_TRUE(rendererDone);
+  EXPECT_TRUE(Near(renderer->GetColor(), {0.5f, 0.6f, 0.7f, 0.2f}));
+  EXPECT_TRUE(Near(MainColour(*shared), {0.5f, 0.6f, 0.7f, 1}));
+
+  // A renderer destroyed mid-fade: no more writes, no callback.
+  auto* doomed = GameObject::Create("doomed")->AddComponent<MeshRenderer>();
+  doomed->sharedMaterials = {std::make_shared<Material>(nullptr, "d")};
+  bool called = false;
+  host->StartCoroutine(CoroutineUtils::LerpAlpha(doomed, 1.0f, 0.0f, 1, TQEase::Type::LINEAR, {}, [&] { called = true; }));
+  DestroyImmediate(doomed->gameObject());
+  Simulate(1.5);
+  EXPECT_FALSE(called);
+  // A material whose last holder let go: the same.
+  auto dropped = std::make_shared<Material>(nullptr, "x");
+  host->StartCoroutine(CoroutineUtils::LerpMaterialColour(dropped, {0, 0, 0, 1}, {1, 1, 1, 1}, 1, TQEase::Type::LINEAR, {}, [&] { called = true; }));
+  dropped.reset();
+  Simulate(1.5);
+  EXPECT_FALSE(called);
+}
+
+TEST_F(CoroutineUtilsTest, AutoColourAndAlphaFormsRunOnTheHost) {
+  auto* sprite = GameObject::Create("sprite")->AddComponent<SpriteRenderer>();
+  auto material = std::make_shared<Material>(nullptr, "m");
+  material->SetColor("_Color", {1, 1, 1, 1});
+  auto* renderer = GameObject::Create("mesh")->AddComponent<MeshRenderer>();
+  renderer->sharedMaterials = {std::make_shared<Material>(nullptr, "r")};
+  namespace AE = TQGameplay::AutoExtensions;
+  AE::AutoLerpColourTo(sprite, Color{1, 1, 1, 1}, Color{0, 0, 0, 1}, 0.5f);
+  AE::AutoLerpColourTo(renderer, Color{0, 0, 0, 1}, Color{1, 0, 0, 1}, 0.5f, TQEase::Type::LINEAR);
+  AE::AutoLerpAlphaTo(material, 1.0f, 0.5f, 0.5f);
+  Simulate(1.0);
+  EXPECT_TRUE(Near(sprite->GetColor(), {0, 0, 0, 1}));
+  EXPECT_TRUE(Near(renderer->GetColor(), {1, 0, 0, 1}));
+  EXPECT_TRUE(Near(MainColour(*material), {1, 1, 1, 0.5f}));
+  auto h = AE::AutoLerpAlphaTo(renderer, 1.0f, 0.0f, 0.5f);
+  EXPECT_TRUE(h.IsRunning());
+  Simulate(1.0);
+  EXPECT_NEAR(renderer->GetColor().a, 0.0f, 1e-5f);
 }
 
 }  // namespace

@@ -65,6 +65,24 @@ TEST_F(TarquelCanvasTest, EdgesAreInsetOnlyWhenAskedAndTheBackgroundWithoutAPict
   EXPECT_EQ(Ostrum::Core()->GetCanvas().get(), safeCanvas) << "a canvas that does not override keeps the hub's";
 }
 
+TEST_F(TarquelCanvasTest, TheBackgroundShowsItsPictureWhenOneIsSet) {
+  GameObject* root = Build(R"({"type": "Prefab", "root": {"name": "Other", "transform": {"type": "RectTransform"},
+      "components": [{"type": "Canvas", "sortingOrder": 5}],
+      "children": [{"name": "Inner", "id": "inner",
+                    "transform": {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                    "components": [{"type": "Canvas"},
+                                   {"type": "TarquelCanvas", "m_canvas": {"ref": "inner"}, "m_backgroundImage": {"ref": "bg"},
+                                    "m_bgSprite": "Sprites/Square"}],
+                    "children": [{"name": "Background", "id": "bg", "transform": {"type": "RectTransform"},
+                                  "components": [{"type": "Image"}]}]}]}})",
+                           nullptr);
+  Step();
+  GameObject* bg = Child(root, "Inner/Background");
+  EXPECT_TRUE(bg->activeSelf());
+  ASSERT_NE(bg->GetComponent<Image>()->sprite(), nullptr);
+  EXPECT_EQ(bg->GetComponent<Image>()->sprite(), Resources::Load<Sprite>("Sprites/Square")) << "the picture set on the canvas";
+}
+
 TEST_F(TarquelCanvasTest, PopUpsAreShownInsideTheSafeArea) {
   Screen::SetSafeArea({0, 40, 540, 880});
   Step();

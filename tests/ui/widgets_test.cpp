@@ -99,15 +99,32 @@ class UIAnimatorTest : public MillraceTest::UiGameFixture {
     UiGameFixture::SetUp();
     // A controller of its own: "Move" shifts x from 0 to 100 over one second, "Wait" has no clip.
     const char* base = std::getenv("MILLRACE_TEST_TMP");
-    root = std::filesystem::path(base ? base : "/tmp") / "ui-animator";
+    // A folder per test: tests run in parallel processes, and none may read another's half-written file.
+    const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+    root = std::filesystem::path(base ? base : "/tmp") / ("ui-animator-" + test);
     std::filesystem::create_directories(root / "Resources" / "Anim");
     std::ofstream(root / "Resources" / "Anim" / "Move.json") << R"({"type": "AnimatorController", "layers": [{"name": "Base Layer",
         "states": [{"name": "Wait"},
                    {"name": "Move", "clip": {"curves": [{"path": "", "property": "localPosition.x",
                        "curve": {"keys": [{"time": 0, "value": 0, "outTangent": 100}, {"time": 1, "value": 100, "inTangent": 100}]}}]}}]}]})";
+    // "Pulse" lasts a second and says it has finished half-way through, by an animation event.
+    std::ofstream(root / "Resources" / "Anim" / "Pulse.json") << R"({"type": "AnimatorController", "layers": [{"name": "Base Layer",
+        "defaultState": "Move", "states": [{"name": "Wait"},
+                   {"name": "Pulse", "clip": {"length": 1, "events": [{"time": 0.5, "function": "AnimationFinished"}]}},
+                   {"name": "Move", "clip": {"curves": [{"path": "", "property": "localPosition.x",
+                       "curve": {"keys": [{"time": 0, "value": 0, "outTangent": 100}, {"time": 1, "value": 100, "inTangent": 100}]}}]}}]}]})";
     Resources::SetAssetRoot(root);
   }
   std::filesystem::path root;
+  /// An object on the "Pulse" controller, which starts in "Move".
+  TQCore::UI::UIAnimator* MakePulse(const std::string& fields) {
+    GameObject* go = Build(R"({"type": "Prefab", "root": {"name": "Pulsing", "transform": {"type": "RectTransform"},
+        "components": [{"type": "Animator", "runtimeAnimatorController": "Anim/Pulse"},
+                       {"type": "UIAnimator", "m_animStates": [{"animationName": "Wait"}, {"animationName": "Pulse"},
+                                                               {"animationName": "Move"}])" + fields + R"(}]}})",
+                           safeCanvas->transform());
+    return go->GetComponent<TQCore::UI::UIAnimator>();
+  }
 
   TQCore::UI::UIAnimator* Make(const std::string& flags) {
     GameObject* go = Build(R"({"type": "Prefab", "root": {"name": "Animated", "transform": {"type": "RectTransform",
@@ -179,6 +196,43 @@ TEST_F(UIAnimatorTest, ReEnablingResumesTheStateWhereItStopped) {
   EXPECT_TRUE(ui->GetAnimator()->enabled());
   Step();
   EXPECT_NEAR(ui->currentClipTime(), t + 0.1f, 0.11f) << "not restarted, not run on while hidden";
+}
+
+TEST_F(UIAnimatorTest, AnAnimationEventAtTheClipsEndCallsTheHandlerThen) {
+  TQCore::UI::UIAnimator* ui = MakePulse("");
+  Step();
+  int done = 0;
+  ui->PlayAnimation("Pulse", [&] { ++done; });
+  Simulate(0.3);
+  EXPECT_EQ(done, 0);
+  Simulate(0.3);
+  EXPECT_EQ(done, 1) << "the event half-way through the clip calls the handler";
+  EXPECT_LT(ui->currentClipTime(), 1.0f);
+  Simulate(1.0);
+  EXPECT_EQ(done, 1) << "the handler was cleared: the clip's end does not call it again";
+}
+
+TEST_F(UIAnimatorTest, ACrossFadeReachesTheStateAndCallsBack) {
+  TQCore::UI::UIAnimator* ui = Make("");
+  int done = 0;
+  ui->PlayAnimation("Move", [&] { ++done; }, 0, false, 0.25f);
+  Simulate(0.5);
+  EXPECT_EQ(ui->GetCurrentAnim(), "Move");
+  EXPECT_GT(X(ui), 10.0f) << "the clip drives the object once the fade is under way";
+  EXPECT_EQ(done, 0);
+  Simulate(1.0);
+  EXPECT_EQ(done, 1);
+  EXPECT_NEAR(X(ui), 100, 1e-3);
+}
+
+TEST_F(UIAnimatorTest, TheFirstFrameRuleShowsTheFirstPoseAtOnce) {
+  // Both start in "Move"; the one with the rule is advanced by 0.02 s right after it starts.
+  TQCore::UI::UIAnimator* plain = MakePulse("");
+  TQCore::UI::UIAnimator* hacked = MakePulse(R"(, "m_useFirstFrameHack": true)");
+  Step();
+  const float plainX = plain->transform()->localPosition().x;
+  const float hackedX = hacked->transform()->localPosition().x;
+  EXPECT_NEAR(hackedX - plainX, 2.0f, 0.05f) << "0.02 s of a clip that moves 100 units a second";
 }
 
 TEST_F(WidgetsTest, TheInformationPopUpFallsBackToTheLogWithoutACanvas) {

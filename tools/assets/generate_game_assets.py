@@ -172,7 +172,9 @@ write("Resources/Prefabs/Screens/Screen-GameScreen.json", screen("Screen-GameScr
        [{"type": "Image", "color": "#566573", "raycastTarget": True}, {"type": "SettingsButton", "id": "settings"},
         {"type": "Button", "onClick": [{"target": {"ref": "settings"}, "method": "OnPress"}]}],
        [text("Label", "II", rt(), 56)]),
-    upgrade_button("wheel", 0.27), upgrade_button("flow", 0.73)]))
+    # The group spans the screen, so the buttons keep their screen anchors; it runs their shake wave.
+    ui("UpgradeButtons", rt(), [{"type": "UpgradeButtonGroup", "m_waveButtonDelay": 0.3, "m_waveDelay": 2.5}],
+       [upgrade_button("wheel", 0.27), upgrade_button("flow", 0.73)])]))
 
 reward_button = ui("CollectButton", rt((0.5, 0.3), (0.5, 0.3), (520, 170)),
                    [{"type": "Image", "color": "#F39C12", "raycastTarget": True},

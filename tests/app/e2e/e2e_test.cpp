@@ -29,7 +29,7 @@ TEST(EndToEnd, AScriptedSessionPlaysAndItsUpgradesAreSaved) {
   auto dump = dir / "dump.json";
   ASSERT_EQ(RunGame("--script " + std::string(SCRIPT) + " --data-dir " + dir.string() + " --dump " + dump.string()), 0);
   auto d = ReadJson(dump);
-  EXPECT_EQ(d["screens"], nlohmann::json::array({"Screen-GameScreen"}));
+  EXPECT_EQ(d["screens"], nlohmann::json::array({"Prefabs/Screens/Screen-GameScreen"}));
   EXPECT_EQ(d["upgrades"]["wheel"]["level"], 3);
   EXPECT_EQ(d["upgrades"]["flow"]["level"], 1);
   EXPECT_EQ(d["stream"]["population"], 4096);

@@ -2,6 +2,9 @@
 
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
+#include "audio/HapticsManager.h"
 #include "core/Tarquel.h"
 #include "core/startup/Bootstrap.h"
 #include "engine/prefs/pref_store.h"
@@ -14,11 +17,20 @@ using TQCore::HubCallLog;
 namespace {
 
 std::vector<std::string> g_seen;
+std::string g_services;
 
 // A manager of the scene execution order: reads a saved value when it wakes.
+// It also notes which services the hub offers by then.
 class ReaderProbe : public Behaviour {
  public:
-  void Awake() override { g_seen.push_back("reader saw " + std::to_string(Tarquel::GetInt("upgrade_manager_upgrade", -1, "flow"))); }
+  void Awake() override {
+    g_seen.push_back("reader saw " + std::to_string(Tarquel::GetInt("upgrade_manager_upgrade", -1, "flow")));
+    g_services = "services:";
+    if (Ostrum::Analytics()) g_services += " analytics";
+    if (Ostrum::Audio()) g_services += " audio";
+    if (Ostrum::Haptics()) g_services += " haptics";
+    if (Ostrum::GameCore()) g_services += " progress";
+  }
 };
 
 class BootstrapTest : public MillraceTest::EngineFixture {
@@ -72,18 +84,47 @@ TEST_F(BootstrapTest, SavedValuesAreLoadedBeforeTheGameObjectsWake) {
 }
 
 TEST_F(BootstrapTest, ServicesComeUpInOrder) {
+  // What each service finds when it comes up shows what came before it.
   Boot();
+  Step();
+  EXPECT_TRUE(Ostrum::UseStats()->IsFirstBoot());
+  Tarquel::SetInt("progress_manager_level_index", 3);
+  Ostrum::Core()->SetBool(TQHaptics::Haptics::HapticsManager::HAPTIC_ENABLED_KEY, false);
+  Reboot();
+  g_services.clear();
+  Boot();
+  EXPECT_FALSE(Ostrum::UseStats()->IsFirstBoot()) << "the use statistics read the loaded store";
+  EXPECT_EQ(Ostrum::GameCore()->Progress().CurrentLevel(), 3) << "the progress counters read the loaded store";
+  ASSERT_NE(Ostrum::Haptics(), nullptr);
+  EXPECT_FALSE(Ostrum::Haptics()->GetEnabled()) << "haptics came up after the store was loaded";
+  EXPECT_NE(World::Get().Find("Haptics"), nullptr);
+  EXPECT_EQ(g_services, "services: analytics audio haptics progress") << "the scene execution order wakes after every service";
+
+  // The hub's placeholder services report their own start, in their order.
   auto& log = HubCallLog();
   auto pos = [&](const char* what) { return std::find(log.begin(), log.end(), what) - log.begin(); };
   EXPECT_LT(pos("location_bridge.init"), pos("debugger.init"));
-  EXPECT_LT(pos("debugger.init"), pos("save_data.init"));
-  EXPECT_LT(pos("save_data.init"), pos("use_stats.init"));
-  EXPECT_LT(pos("use_stats.init"), pos("analytics.init"));
-  EXPECT_LT(pos("analytics.init"), pos("audio.init"));
-  EXPECT_LT(pos("audio.init"), pos("haptics.init"));
-  EXPECT_NE(World::Get().Find("Haptics"), nullptr);
-  EXPECT_NE(Ostrum::Audio(), nullptr);
-  EXPECT_NE(Ostrum::Haptics(), nullptr);
+  EXPECT_LT(pos("debugger.init"), pos("app_notifications.init"));
+  EXPECT_LT(pos("idfa.init"), pos("consent.init"));
+  EXPECT_LT(pos("rating.init"), static_cast<long>(log.size()));
+}
+
+TEST_F(BootstrapTest, OnlyTheFirstBootRecordsThePlayerAsCreated) {
+  auto created = [] {
+    int n = 0;
+    for (const auto& line : Ostrum::Analytics()->pending()) n += nlohmann::json::parse(line)["kind"] == "PlayerCreatedSchema";
+    return n;
+  };
+  Boot();
+  EXPECT_EQ(created(), 0) << "logged when the start-up object starts, not when it is created";
+  Step();
+  EXPECT_EQ(created(), 1);
+  Step(3);
+  EXPECT_EQ(created(), 1);
+  Reboot();
+  Boot();
+  Step();
+  EXPECT_EQ(created(), 0) << "a second launch is not a new player";
 }
 
 TEST_F(BootstrapTest, LosingFocusWritesLikeAPauseRegainingWritesNothing) {

@@ -228,6 +228,21 @@ TEST_F(DragTest, ADragPicksCarriesAndMerges) {
   EXPECT_FALSE(pillars[2]->Fill());
 }
 
+TEST_F(DragTest, TheCarriedWheelStaysUnderThePointerAwayFromTheCentre) {
+  Spawn(2, 0);
+  Step();
+  Pointer(PillarScreen(2), 0, true);  // grabbed at its centre: no grab offset
+  Step();
+  ASSERT_TRUE(drag->m_canDrag);
+  for (Vector2 at : {Vector2{60, 300}, Vector2{480, 880}, Vector2{100, 900}}) {
+    Move(at);
+    Step(2);
+    Vector2 shown = ScreenOf(WheelOn(2)->transform()->position());
+    EXPECT_NEAR(shown.x, at.x, 1.0f) << "pointer at " << at.x << ", " << at.y;
+    EXPECT_NEAR(shown.y, at.y, 1.0f) << "pointer at " << at.x << ", " << at.y;
+  }
+}
+
 TEST_F(DragTest, DropsThatFailGlideBackInAFifthOfASecond) {
   config->wedgesIndex = {6};
   manager->SpawnWedge();

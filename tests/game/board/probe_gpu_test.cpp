@@ -73,6 +73,34 @@ TEST_F(ProbeGpuTest, ARayTestSeesASurfaceAtItsDistanceAndMissesEmptySpace) {
   EXPECT_FALSE(GraphicsRaycast::Raycast({0, 0, 0}, {0, 0, 1}, hit, 1.0f, -1)) << "beyond the far plane";
 }
 
+TEST_F(ProbeGpuTest, TestsRenderThroughTheRayCameraSoItsSettingsCount) {
+  Block({0, 0, 2.25f});
+  Camera* cam = GraphicsRaycast::RayCam();
+  ASSERT_NE(cam, nullptr);
+  EXPECT_EQ(cam->gameObject()->name(), "Graphics Raycast camera");
+  EXPECT_FALSE(cam->enabled()) << "renders only when asked";
+  ASSERT_NE(GraphicsRaycast::RT(), nullptr);
+  EXPECT_EQ(GraphicsRaycast::RT()->width(), 1);
+  EXPECT_EQ(GraphicsRaycast::RT()->height(), 1);
+  EXPECT_EQ(cam->targetTexture, GraphicsRaycast::RT());
+  ASSERT_NE(GraphicsRaycast::shader(), nullptr);
+  EXPECT_EQ(GraphicsRaycast::shader()->name(), "Hidden/Raycast");
+  EXPECT_EQ(cam->replacementShader(), GraphicsRaycast::shader().get());
+
+  GraphicsRaycastHit hit;
+  ASSERT_TRUE(GraphicsRaycast::Raycast({0, 0, 0}, {0, 0, 1}, hit, 4.0f, -1));
+  EXPECT_NEAR(cam->transform()->position().z, 0.0f, 1e-6f);
+  EXPECT_FLOAT_EQ(cam->farClipPlane, 4.0f);
+  cam->nearClipPlane = 3.0f;  // the whole block now lies in front of the near plane
+  EXPECT_FALSE(GraphicsRaycast::Raycast({0, 0, 0}, {0, 0, 1}, hit, 4.0f, -1)) << "the camera's own near plane applies";
+  cam->nearClipPlane = 0.01f;
+  EXPECT_TRUE(GraphicsRaycast::Raycast({0, 0, 0}, {0, 0, 1}, hit, 4.0f, -1));
+
+  GraphicsRaycast::Cleanup();
+  EXPECT_EQ(World::Get().Find("Graphics Raycast camera"), nullptr);
+  EXPECT_NE(GraphicsRaycast::RayCam(), nullptr) << "made again on the next use";
+}
+
 TEST_F(ProbeGpuTest, AWetProbePushesItsWheel) {
   Mills* m = Spawn(0, 0);
   Step();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "core/GameplayEvents.h"
 #include "economy/ui/EconomyUiTypes.h"
 #include "game/board/GameScreenManager.h"
@@ -28,14 +30,26 @@ class SessionTest : public MillraceTest::BoardFixture {
     ASSERT_TRUE(SceneManager::LoadBuildIndex());
     ASSERT_NE(Instantiate(Resources::Load<Prefab>("Prefabs/LevelOrder")), nullptr);
     LevelManager::Instance();
-    for (auto* e : {&GameplayEvents::LevelComplete, &GameplayEvents::StageComplete, &GameplayEvents::RestartedGame}) {
-      std::string name = e == &GameplayEvents::LevelComplete ? "LevelComplete" : e == &GameplayEvents::StageComplete ? "StageComplete" : "RestartedGame";
-      *e += Delegate<void()>::FromCallable(this, [this, name] { events.push_back(name); });
-    }
+    for (auto [e, name] : Watched()) *e += Delegate<void()>::FromCallable(this, [this, n = name] { events.push_back(n); });
   }
   void TearDown() override {
-    for (auto* e : {&GameplayEvents::LevelComplete, &GameplayEvents::StageComplete, &GameplayEvents::RestartedGame}) e->Clear();
+    for (auto [e, name] : Watched()) e->Clear();
     BoardFixture::TearDown();
+  }
+  static std::vector<std::pair<Engine::Event<>*, std::string>> Watched() {
+    return {{&GameplayEvents::LevelComplete, "LevelComplete"}, {&GameplayEvents::StageComplete, "StageComplete"},
+            {&GameplayEvents::RestartedGame, "RestartedGame"}, {&GameplayEvents::GameOver, "GameOver"}};
+  }
+  /// The progress reports sent to analytics so far, as "what level stage".
+  static std::vector<std::string> ProgressReports() {
+    std::vector<std::string> out;
+    for (const auto& line : Ostrum::Analytics()->pending()) {
+      auto j = nlohmann::json::parse(line);
+      if (j["kind"] == "Progress")
+        out.push_back(j["event"].get<std::string>() + " " + std::to_string(j["params"]["level"].get<int>()) + " " +
+                      std::to_string(j["params"]["stage"].get<int>()));
+    }
+    return out;
   }
   void At(int level, int stage) {
     Ostrum::GameCore()->Progress().OverrideLevel(level);
@@ -97,6 +111,71 @@ TEST_F(SessionTest, RestartReloadsTheNextStage) {
   EXPECT_EQ(World::Get().Find("S1-root"), nullptr) << "the completed stage is unloaded";
   EXPECT_NE(World::Get().Find("S2-root"), nullptr) << "and the next one loaded";
   EXPECT_EQ(LevelManager::Instance()->loadedScenarioKey().value_or(""), "l1s1");
+}
+
+TEST_F(SessionTest, GameOverShowsItsScreenReportsTheFailureAndItsButtonGoesBackWithoutAReload) {
+  EXPECT_EQ(GameScreenManager::GetScreenDir(ScreenID::GAME_OVER), "Prefabs/Screens/Screen-GameOver");
+  At(1, 1);
+  GameManager* gm = GameManager::Instance();
+  gm->Start();
+  Step(3);
+  ASSERT_NE(World::Get().Find("S2-root"), nullptr);
+  gm->StartGame();
+  events.clear();
+  gm->GameOver();
+  EXPECT_EQ(TopScreen(), "Screen-GameOver");
+  EXPECT_EQ(events, std::vector<std::string>{"GameOver"});
+  const auto reports = ProgressReports();
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back(), "stage_fail 1 1") << "the current stage failed";
+  EXPECT_EQ(Tarquel::CurrentStage(), 1) << "a failure does not move the counters";
+
+  auto* over = dynamic_cast<GameOverScreen*>(TQUserInterface::ScreenManager::Instance()->GetCurrentScreen());
+  ASSERT_NE(over, nullptr);
+  over->ResetGame();
+  EXPECT_EQ(TopScreen(), "Screen-StartScreen");
+  EXPECT_EQ(TQUserInterface::ScreenManager::Instance()->GetScreenStackCount(), 1);
+  Step(4);
+  EXPECT_NE(World::Get().Find("S2-root"), nullptr) << "the stage stays as it was";
+  EXPECT_EQ(events, std::vector<std::string>{"GameOver"}) << "no restart";
+}
+
+TEST_F(SessionTest, RestartBeforeAnyStageLoadedReloadsNothing) {
+  At(0, 0);
+  GameManager* gm = GameManager::Instance();
+  gm->gameObject()->SetActive(false);  // its start, which loads the stage, does not run
+  events.clear();
+  gm->Restart();
+  EXPECT_EQ(TopScreen(), "Screen-StartScreen");
+  EXPECT_EQ(events, std::vector<std::string>{"RestartedGame"});
+  Step(5);
+  for (const char* root : {"S0-root", "S1-root", "S2-root"}) EXPECT_EQ(World::Get().Find(root), nullptr) << root;
+  EXPECT_FALSE(LevelManager::Instance()->loadedScenarioKey().has_value());
+}
+
+TEST_F(SessionTest, WithoutALevelManagerNoStageLoadsButTheStartScreenShows) {
+  DestroyImmediate(LevelManager::Instance()->gameObject());
+  ASSERT_FALSE(LevelManager::Exist());
+  At(0, 0);
+  GameManager::Instance()->Start();
+  Step(5);
+  EXPECT_EQ(World::Get().Find("S0-root"), nullptr);
+  EXPECT_FALSE(LevelManager::Exist()) << "asking whether there is one makes none";
+  EXPECT_EQ(TopScreen(), "Screen-StartScreen");
+}
+
+TEST_F(SessionTest, AssignActiveSceneMakesAStageSceneActive) {
+  At(1, 0);
+  GameManager* gm = GameManager::Instance();
+  gm->Start();
+  Step(3);
+  ASSERT_NE(World::Get().Find("S1-root"), nullptr);
+  const std::string before = SceneManager::GetActiveScene().name;
+  gm->AssignActiveScene(5);  // no such entry
+  EXPECT_EQ(SceneManager::GetActiveScene().name, before);
+  gm->AssignActiveScene(0);
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "S1");
+  EXPECT_EQ(GameObject::Create("made-now")->sceneHandle(), SceneManager::GetSceneByName("S1").handle) << "new objects go into it";
 }
 
 }  // namespace

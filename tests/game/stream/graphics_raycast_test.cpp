@@ -118,14 +118,14 @@ TEST_F(GraphicsRaycastTest, TheLayerMaskChoosesWhatIsSeen) {
 }
 
 TEST_F(GraphicsRaycastTest, TheTargetIsOneLinearPixelWithDepth) {
-  RenderTexture& rt = m_ray.RT();
+  RenderTexture& rt = *m_ray.RT();
   EXPECT_EQ(rt.width(), 1);
   EXPECT_EQ(rt.height(), 1);
   EXPECT_EQ(rt.depth(), 24);
   EXPECT_FALSE(rt.sRGB());
   EXPECT_EQ(rt.filterMode(), FilterMode::Point);
   EXPECT_EQ(rt.name(), "Graphics Raycast RenderTexture");
-  EXPECT_EQ(&m_ray.RT(), &rt) << "made once";
+  EXPECT_EQ(m_ray.RT().get(), &rt) << "made once";
   ASSERT_NE(m_ray.shader(), nullptr);
   EXPECT_EQ(m_ray.shader()->name(), "Hidden/Raycast");
 }

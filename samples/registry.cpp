@@ -3,6 +3,7 @@
 #include "samples/flock/FlockSample.h"
 #include "samples/ghosts/GhostsSample.h"
 #include "samples/tournament/TournamentSample.h"
+#include "samples/unit_tests/UnitTestsSample.h"
 
 // One include and one line per sample, in the order `--sample list` shows them.
 
@@ -13,6 +14,7 @@ void RegisterAllSamples(SampleRegistry& registry) {
   registry.Add(GhostsSample());
   registry.Add(TournamentSample());
   registry.Add(FlockSample());
+  registry.Add(UnitTestsSample());
 }
 
 }  // namespace Millrace::Samples

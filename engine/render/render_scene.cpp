@@ -7,6 +7,7 @@
 
 #include "engine/gpu/primitives.h"
 #include "engine/object/world.h"
+#include "engine/render/immediate_draw.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture_cache.h"
@@ -78,6 +79,7 @@ void RenderScene::Collect(DrawList& out) {
     }
   }
   CollectSprites(out);
+  ImmediateDraw::Collect(out);
   for (auto& [k, p] : Providers()) p(out);
 }
 

@@ -32,7 +32,7 @@ void RenderSystem::DrawCameras(RenderTexture* target, int width, int height) {
     Graphics::Clear(true, true, cam->backgroundColor);
     CameraView view = CameraView::Perspective(cam->transform()->position(), cam->transform()->rotation(), cam->fieldOfView,
                                               cam->aspect(), cam->nearClipPlane, cam->farClipPlane);
-    Graphics::Render(list, view, cam->cullingMask.value, cam->replacementShader());
+    Graphics::Render(list, view, cam->cullingMask.value, cam->replacementShader(), cam->GetInstanceID());
     if (cam == Camera::main()) FluidRenderer::Get().Render(view, target, width, height);
   }
   Graphics::SetViewport(0, 0, width, height);
@@ -50,7 +50,7 @@ void Camera::Render() {
   RenderScene::Collect(list);
   CameraView view = CameraView::Perspective(transform()->position(), transform()->rotation(), fieldOfView, aspect(),
                                             nearClipPlane, farClipPlane);
-  Graphics::Render(list, view, cullingMask.value, replacementShader());
+  Graphics::Render(list, view, cullingMask.value, replacementShader(), GetInstanceID());
   if (target) Graphics::SetRenderTarget(previous);
 }
 

@@ -13,6 +13,7 @@ PACKAGES=(
   libicu-dev            # culture-aware order of rival names (root collation)
   libfontconfig-dev     # finding a fallback font for scripts DejaVu lacks
   fonts-wqy-microhei    # Chinese, Japanese and Korean rival names
+  librecast-dev         # navigation mesh building (Recast) and queries (Detour)
 )
 
 missing=()

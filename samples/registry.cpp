@@ -1,5 +1,6 @@
 #include "samples/registry.h"
 
+#include "samples/debug_draw/DebugDrawSample.h"
 #include "samples/flock/FlockSample.h"
 #include "samples/ghosts/GhostsSample.h"
 #include "samples/tournament/TournamentSample.h"
@@ -15,6 +16,7 @@ void RegisterAllSamples(SampleRegistry& registry) {
   registry.Add(TournamentSample());
   registry.Add(FlockSample());
   registry.Add(UnitTestsSample());
+  registry.Add(DebugDrawSample());
 }
 
 }  // namespace Millrace::Samples

@@ -14,6 +14,7 @@ PACKAGES=(
   libfontconfig-dev     # finding a fallback font for scripts DejaVu lacks
   fonts-wqy-microhei    # Chinese, Japanese and Korean rival names
   librecast-dev         # navigation mesh building (Recast) and queries (Detour)
+  libavformat-dev libavcodec-dev libswscale-dev  # video decoding for the video player
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "samples/registry.h"
 
+#include "samples/capture/CaptureSample.h"
 #include "samples/debug_draw/DebugDrawSample.h"
 #include "samples/flock/FlockSample.h"
 #include "samples/ghosts/GhostsSample.h"
@@ -17,6 +18,7 @@ void RegisterAllSamples(SampleRegistry& registry) {
   registry.Add(FlockSample());
   registry.Add(UnitTestsSample());
   registry.Add(DebugDrawSample());
+  registry.Add(CaptureSample());
 }
 
 }  // namespace Millrace::Samples

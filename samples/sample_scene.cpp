@@ -112,6 +112,7 @@ void CreateHud() {
   text->SetColor(Engine::Color::white());
   text->SetAlignment(Engine::TextAnchor::UpperLeft);
   text->SetText(FiguresText(CurrentFigures()));
+  text->SetRaycastTarget(false);  // the figures lie over the whole screen: presses go through
   label->AddComponent<SampleHud>();
   Engine::Canvas::ForceUpdateCanvases();
 }

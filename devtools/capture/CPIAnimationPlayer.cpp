@@ -43,10 +43,19 @@ void CPIAnimationPlayer::ApplySpeed(float speed) {
   for (const auto& a : m_animators)
     if (Engine::Animator* animator = a.get()) animator->SetSpeed(speed);
   for (const auto& v : m_videos)
-    if (Engine::VideoPlayer* video = v.get()) {
-      video->SetPlaybackSpeed(speed);
-      if (speed <= 0.0f) video->Pause();
-    }
+    if (Engine::VideoPlayer* video = v.get()) video->SetPlaybackSpeed(speed);
+}
+
+void CPIAnimationPlayer::FinishRamp(float end, bool timeScale) {
+  if (timeScale) {
+    Engine::Time::SetTimeScale(end);
+    return;
+  }
+  ApplySpeed(end);
+  // Videos slow down with the animations and pause once they stand still.
+  if (end <= 0.0f)
+    for (const auto& v : m_videos)
+      if (Engine::VideoPlayer* video = v.get()) video->Pause();
 }
 
 void CPIAnimationPlayer::Play(float time) {
@@ -73,8 +82,7 @@ void CPIAnimationPlayer::StartRamp(Engine::RoutineHandle& handle, float end, flo
   if (handle.IsRunning()) handle.Stop();
   const float init = timeScale ? Engine::Time::timeScale() : m_speed;
   if (time <= 0.0f || !isActiveAndEnabled()) {
-    if (timeScale) Engine::Time::SetTimeScale(end);
-    else ApplySpeed(end);
+    FinishRamp(end, timeScale);
     return;
   }
   handle = StartCoroutine(Ramp(init, end, time, timeScale));
@@ -89,8 +97,7 @@ Engine::Routine CPIAnimationPlayer::Ramp(float init, float end, float time, bool
     timer += Engine::Time::unscaledDeltaTime();
     co_await Engine::WaitForNextFrame{};
   }
-  if (timeScale) Engine::Time::SetTimeScale(end);
-  else ApplySpeed(end);
+  FinishRamp(end, timeScale);
 }
 
 }  // namespace TQTools

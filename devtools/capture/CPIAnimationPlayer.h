@@ -49,6 +49,8 @@ class CPIAnimationPlayer : public Engine::Behaviour {
  private:
   void OnLevelComplete() { m_enabled = false; }
   void ApplySpeed(float speed);
+  /// Sets the ramp's end value (and pauses the videos at a standstill).
+  void FinishRamp(float end, bool timeScale);
   /// A ramp in real time from `init` to `end`, setting the value every frame.
   Engine::Routine Ramp(float init, float end, float time, bool timeScale);
   void StartRamp(Engine::RoutineHandle& handle, float end, float time, bool timeScale);

@@ -88,7 +88,6 @@ void Build() {
   bb->m_faceToCameraPlane = true;
   bb->m_handleSizeScale = HANDLE_SCALE;
   S().billboard = bb;
-  CreateHud();
 }
 
 void Figures(nlohmann::json& f) {

@@ -93,7 +93,6 @@ void Build() {
       }
   }
   Engine::GameObject::Create("UnitTestRunner")->AddComponent<Runner>();
-  CreateHud();
 }
 
 void Figures(nlohmann::json& f) {

@@ -3,6 +3,8 @@
 #include "audio/AudioTypes.h"
 #include "core/CoreTypes.h"
 #include "core/startup/Bootstrap.h"
+#include "devtools/capture/CaptureTypes.h"
+#include "devtools/debugdraw/DebugDrawTypes.h"
 #include "economy/EconomyTypes.h"
 #include "economy/ui/EconomyUiTypes.h"
 #include "engine/anim_components/animator.h"
@@ -47,6 +49,8 @@ void RegisterAllTypes() {
   TQGameplay::RegisterGhostTypes(r);
   TQGameplay::RegisterTournamentTypes(r);
   TQGameplay::RegisterFlockingTypes(r);
+  TQTools::RegisterDebugDrawTypes(r);
+  TQTools::RegisterCaptureTypes(r);
 }
 
 }  // namespace Millrace

@@ -8,6 +8,7 @@
 
 #include "engine/base/event.h"
 #include "engine/object/behaviour.h"
+#include "engine/object/type_registry.h"
 #include "engine/object/game_object.h"
 #include "ui/TouchArea.h"
 
@@ -15,6 +16,9 @@ namespace TQTools {
 
 class CPICanvas : public Engine::Behaviour {
  public:
+  static void Reflect(Engine::TypeBuilder<CPICanvas>& t) {
+    t.Field("m_levelCompleteScreen", &CPICanvas::m_levelCompleteScreen);
+  }
   Engine::Ref<Engine::GameObject> m_levelCompleteScreen;
   void Awake() override;
   void OnDestroy() override;

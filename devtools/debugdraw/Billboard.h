@@ -4,6 +4,7 @@
 
 #include "engine/base/math.h"
 #include "engine/object/behaviour.h"
+#include "engine/object/type_registry.h"
 
 namespace Engine {
 class Camera;
@@ -13,6 +14,12 @@ namespace TQTools {
 
 class Billboard : public Engine::Behaviour {
  public:
+  static void Reflect(Engine::TypeBuilder<Billboard>& t) {
+    t.Field("m_flipForward", &Billboard::m_flipForward);
+    t.Field("m_faceToCameraPlane", &Billboard::m_faceToCameraPlane);
+    t.Field("m_useHandleSize", &Billboard::m_useHandleSize);
+    t.Field("m_handleSizeScale", &Billboard::m_handleSizeScale);
+  }
   bool m_flipForward = false;
   bool m_faceToCameraPlane = false;
   bool m_useHandleSize = false;

@@ -27,6 +27,8 @@ const char* UsageText() {
          "  --screenshot FILE   write a PNG of the last frame at the end of the run\n"
          "  --compute MODE      bubble simulation on the gpu, native, or auto (default)\n"
          "  --sample NAME       run a sample scene instead of the game (--sample list lists them)\n"
+         "  --run-unit-tests    run the edit-mode unit tests headless; exit 1 when any failed\n"
+         "  --results DIR       folder of the unit-test results (default TQTools/tmp)\n"
          "  --autoplay          let a bot play\n"
          "  --quiet             no progress reports\n"
          "  --version           the version\n"
@@ -54,6 +56,13 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.headless = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--run-unit-tests") {
+      o.runUnitTests = true;
+      o.headless = true;
+    } else if (a == "--results") {
+      const char* v = value("a folder");
+      if (!v) return std::nullopt;
+      o.results = v;
     } else if (a == "--quiet") {
       o.quiet = true;
     } else if (a == "--frames") {
@@ -93,6 +102,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       error = "unknown option: " + a;
       return std::nullopt;
     }
+  }
+  if (o.results && !o.runUnitTests) {
+    error = "--results is only for --run-unit-tests";
+    return std::nullopt;
   }
   return o;
 }

@@ -19,6 +19,8 @@ struct Options {
   std::optional<std::string> dump;
   std::optional<std::string> screenshot;
   std::optional<std::string> sample;  // run this sample (or "list") instead of the game
+  bool runUnitTests = false;          // run the edit-mode unit tests headless, then exit
+  std::optional<std::string> results;  // folder of the unit-test results file
   std::string compute = "auto";
   bool autoplay = false;
   bool quiet = false;

@@ -6,6 +6,8 @@
 #include "controls/ControlsTypes.h"
 #include "core/CoreTypes.h"
 #include "core/startup/Bootstrap.h"
+#include "devtools/capture/CaptureTypes.h"
+#include "devtools/debugdraw/DebugDrawTypes.h"
 #include "economy/EconomyTypes.h"
 #include "economy/ui/EconomyUiTypes.h"
 #include "engine/anim_components/animator.h"
@@ -59,6 +61,8 @@ void RegisterAllTypes() {
   TQGameplay::RegisterPatternTypes(r);
   TQGameplay::RegisterCameraTypes(r);
   TQGameplay::RegisterControlsTypes(r);
+  TQTools::RegisterDebugDrawTypes(r);
+  TQTools::RegisterCaptureTypes(r);
 }
 
 }  // namespace Millrace

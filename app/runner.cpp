@@ -32,6 +32,7 @@
 #include "engine/ui/ui_system.h"
 #include "app/window_events.h"
 #include "samples/registry.h"
+#include "devtools/unittest/EditModeRun.h"
 
 namespace Millrace {
 
@@ -215,6 +216,14 @@ int Run(const Options& options) {
     app.AddSystem(progress.get());
   }
 
+  if (options.runUnitTests) {
+    TQTools::EditModeRunSettings tests;
+    if (options.results) tests.resultsFolder = *options.results;
+    const int code = TQTools::RunEditModeTests(tests);
+    SceneManager::Reset();
+    TQAudio::AudioRuntime::Shutdown();
+    return code;
+  }
   SceneFailureWatch sceneWatch;
   app.AddSystem(&sceneWatch);
   if (sample) {

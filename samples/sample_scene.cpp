@@ -113,6 +113,7 @@ void CreateHud() {
   text->SetAlignment(Engine::TextAnchor::UpperLeft);
   text->SetRaycastTarget(false);  // the figures never take a press from the scene below
   text->SetText(FiguresText(CurrentFigures()));
+  text->SetRaycastTarget(false);  // the figures lie over the whole screen: presses go through
   label->AddComponent<SampleHud>();
   Engine::Canvas::ForceUpdateCanvases();
 }

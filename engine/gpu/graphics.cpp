@@ -1,5 +1,6 @@
 #include "engine/gpu/graphics.h"
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <string>
@@ -363,16 +364,29 @@ bool Intersects(const CameraView& view, const Bounds& b) {
   return true;
 }
 
-void Render(const DrawList& list, const CameraView& view, int32_t cullingMask, Shader* replacement) {
+void Render(const DrawList& list, const CameraView& view, int32_t cullingMask, Shader* replacement, int32_t cameraId) {
   const auto mask = static_cast<uint32_t>(cullingMask);
-  for (const DrawList::Entry& e : list.entries()) {
+  const auto& entries = list.entries();
+  std::vector<size_t> order(entries.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  if (std::any_of(entries.begin(), entries.end(), [](const DrawList::Entry& e) { return e.queueOffset != 0; }))
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return entries[a].queueOffset < entries[b].queueOffset; });
+  for (size_t i : order) {
+    const DrawList::Entry& e = entries[i];
     if (e.layer < 0 || e.layer > 31 || ((mask >> static_cast<uint32_t>(e.layer)) & 1u) == 0) continue;
     if (e.mesh == nullptr || e.material == nullptr) continue;
+    if (e.cameraId != 0 && e.cameraId != cameraId) continue;
+    if (!Intersects(view, e.worldBounds)) continue;
     if (e.args != nullptr) {
-      if (!Intersects(view, e.worldBounds)) continue;
       DrawMeshInstancedIndirect(*e.mesh, e.submesh, *e.material, *e.args, e.argsOffset, view, replacement);
+    } else if (e.depthBias != 0.0f) {
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(e.depthBias, e.depthBias);
+      DrawMesh(*e.mesh, e.submesh, e.objectToWorld, *e.material, view, replacement);
+      glPolygonOffset(0.0f, 0.0f);
+      glDisable(GL_POLYGON_OFFSET_FILL);
     } else {
-      if (!Intersects(view, e.worldBounds)) continue;
       DrawMesh(*e.mesh, e.submesh, e.objectToWorld, *e.material, view, replacement);
     }
   }

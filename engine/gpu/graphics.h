@@ -81,12 +81,17 @@ class DrawList {
     const GpuBuffer* args = nullptr;  // set for an instanced indirect draw
     size_t argsOffset = 0;
     Bounds worldBounds;  // culling bounds of an indirect draw
+    int queueOffset = 0;     // entries with a larger offset are drawn after the others
+    float depthBias = 0.0f;  // polygon offset (negative: drawn in front of equal depths)
+    int32_t cameraId = 0;    // instance id of the one camera that draws it; 0: every camera
   };
 
   void AddMesh(const Mesh& mesh, int submesh, const Matrix4x4& objectToWorld, const Material& material, int layer = 0);
   void AddInstancedIndirect(const Mesh& mesh, int submesh, const Material& material, const GpuBuffer& args,
                             size_t argsOffset, const Bounds& worldBounds, int layer = 0);
   void Clear() { m_entries.clear(); }
+  /// The entry added last, to set its order, bias or camera. Undefined on an empty list.
+  Entry& LastEntry() { return m_entries.back(); }
   const std::vector<Entry>& entries() const { return m_entries; }
   bool empty() const { return m_entries.empty(); }
 
@@ -95,10 +100,12 @@ class DrawList {
 };
 
 namespace Graphics {
-/// Draws, in order, the entries whose layer is in `cullingMask` (-1: all) and whose bounds
-/// meet the view; with `replacement`, every entry is drawn with that shader and its
-/// material's values.
-void Render(const DrawList& list, const CameraView& view, int32_t cullingMask, Shader* replacement = nullptr);
+/// Draws, in order (stably by queue offset), the entries whose layer is in `cullingMask` (-1:
+/// all), whose bounds meet the view and that are meant for `cameraId` (0 draws only the
+/// entries for every camera); with `replacement`, every entry is drawn with that shader and
+/// its material's values.
+void Render(const DrawList& list, const CameraView& view, int32_t cullingMask, Shader* replacement = nullptr,
+            int32_t cameraId = 0);
 /// True when the world-space box meets the view's frustum.
 bool Intersects(const CameraView& view, const Bounds& worldBounds);
 }  // namespace Graphics

@@ -9,6 +9,7 @@
 #include "engine/object/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/immediate_draw.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture_cache.h"
@@ -95,6 +96,7 @@ void RenderScene::Collect(DrawList& out) {
   }
   CollectSprites(out);
   CollectLines(out);
+  ImmediateDraw::Collect(out);
   for (auto& [k, p] : Providers()) p(out);
 }
 

@@ -41,7 +41,7 @@ void RenderSystem::DrawCameras(RenderTexture* target, int width, int height) {
                                               cam->aspect(), cam->nearClipPlane, cam->farClipPlane);
     {
       PassTimer::Scope timing("scene");
-      Graphics::Render(list, view, cam->cullingMask.value, cam->replacementShader());
+      Graphics::Render(list, view, cam->cullingMask.value, cam->replacementShader(), cam->GetInstanceID());
     }
     if (cam == Camera::main()) FluidRenderer::Get().Render(view, target, width, height);
   }
@@ -66,7 +66,7 @@ void Camera::Render() {
   RenderScene::Collect(list);
   CameraView view = CameraView::Perspective(transform()->position(), transform()->rotation(), fieldOfView, aspect(),
                                             nearClipPlane, farClipPlane);
-  Graphics::Render(list, view, cullingMask.value, replacementShader());
+  Graphics::Render(list, view, cullingMask.value, replacementShader(), GetInstanceID());
   if (target) Graphics::SetRenderTarget(previous);
 }
 

@@ -285,3 +285,25 @@ TEST_F(RenderTest, MalformedMeshesAreNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RenderTest, DrawListOrdersByQueueOffsetAndKeepsCameraDraws) {
+  auto cube = Primitives::CreateCube();
+  Material red(Shader::Find("Millrace/Unlit")), green(Shader::Find("Millrace/Unlit"));
+  red.SetColor("_Color", Color::red());
+  green.SetColor("_Color", Color::green());
+  DrawList list;
+  list.AddMesh(*cube, 0, Matrix4x4::identity(), red);
+  list.LastEntry().queueOffset = 1;  // added first, drawn last: it covers the equal-depth green
+  list.AddMesh(*cube, 0, Matrix4x4::identity(), green);
+  list.AddMesh(*cube, 0, Matrix4x4::Translate({1.8f, 0, 0}), green);
+  list.LastEntry().cameraId = 7;
+  Graphics::Render(list, m_view, -1);
+  EXPECT_EQ(Pixel(16, 16), RED);
+  EXPECT_EQ(Pixel(29, 16), CLEAR) << "a draw for camera 7 only";
+  Graphics::Render(list, m_view, -1, nullptr, 7);
+  EXPECT_EQ(Pixel(29, 16), GREEN);
+}
+
+}  // namespace

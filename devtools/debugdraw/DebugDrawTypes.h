@@ -1,0 +1,7 @@
+#pragma once
+#include "engine/object/type_registry.h"
+
+namespace TQTools {
+/// The debug renderers' components, and the navigation mesh's static-ground marker, for scenes.
+void RegisterDebugDrawTypes(Engine::TypeRegistry& r);
+}

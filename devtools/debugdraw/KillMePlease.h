@@ -1,0 +1,26 @@
+#pragma once
+// Destroys its object a set time after the object is created (or, without m_onAwake, after
+// it starts).
+
+#include "engine/object/behaviour.h"
+#include "engine/object/type_registry.h"
+
+namespace TQTools {
+
+class KillMePlease : public Engine::Behaviour {
+ public:
+  static void Reflect(Engine::TypeBuilder<KillMePlease>& t) {
+    t.Field("m_onAwake", &KillMePlease::m_onAwake);
+    t.Field("m_killTime", &KillMePlease::m_killTime);
+  }
+  bool m_onAwake = true;
+  float m_killTime = 0.0f;  // seconds of scaled time
+
+  void Awake() override;
+  void Start() override;
+
+ private:
+  Engine::Routine KillAfter(float seconds);
+};
+
+}  // namespace TQTools

@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libsdl2-dev libbullet-dev nlohmann-json3-dev zlib1g-dev libstb-dev libopenal-dev
+  libsdl2-dev libbullet-dev nlohmann-json3-dev zlib1g-dev libstb-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libcurl4-openssl-dev  # HTTP requests (engine/net)
   openssl               # makes the certificates of the local HTTPS test server

@@ -1,6 +1,6 @@
 // The stream drawn as fluid, read back from pixels: what stands in front of the water (a mesh or
-// a sprite) keeps its
-// colour, the water covers what stands behind it, and the UI stays over the water.
+// a sprite) keeps its colour, the water covers what stands behind it, and the UI stays over the
+// water.
 
 #include <gtest/gtest.h>
 

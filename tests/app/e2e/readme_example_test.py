@@ -62,7 +62,7 @@ def main():
         else:
             with open(path) as f:
                 dump = json.load(f)
-            if "Screen-GameScreen" not in dump.get("screens", []):
+            if "Prefabs/Screens/Screen-GameScreen" not in dump.get("screens", []):
                 raise SystemExit(f"FAIL: after the sample script the game screen is not shown: {dump.get('screens')}")
         print(f"ok: {step.strip()}")
     print(f"ok: the README's sample script of {len(steps)} lines runs as written")

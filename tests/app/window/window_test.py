@@ -444,7 +444,7 @@ def main():
     with open(os.path.join(work, "millrace.log")) as f:
         log = f.read()
     final = json.load(open(dump_path))
-    check(final["screens"] == ["Screen-GameScreen"] and final["popups"] == 0,
+    check(final["screens"] == ["Prefabs/Screens/Screen-GameScreen"] and final["popups"] == 0,
           f"the game screen is shown and Escape closed the settings ({final['screens']}, {final['popups']} pop-ups)")
     check(final["upgrades"]["wheel"]["level"] == 2, "two wheels were bought")
     wheels = final["wheels"]

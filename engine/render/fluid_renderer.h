@@ -30,7 +30,7 @@ class FluidRenderer {
   void Unregister(FluidParticleSystem* s);
   bool empty() const { return m_systems.empty(); }
   /// The body's colour; alpha is its opacity where the water is thick.
-  Color fluidColor{0.35f, 0.62f, 0.95f, 0.45f};
+  Color fluidColor{0.32f, 0.68f, 1.0f, 0.34f};
   /// Rows of the offscreen surface (at most the target's): the fluid's cost does not grow with
   /// the screen, and the smoothing covers the same share of the view at every size.
   int surfaceHeight = 200;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <sstream>
 #include <stdexcept>
@@ -99,14 +100,17 @@ Engine::InstanceLayout BubbleSimulation::InstanceLayout() {
 }
 
 std::shared_ptr<Engine::Mesh> BubbleSimulation::CreateBillboardMesh() {
+  // One triangle around the unit disc (its edges touch the circle) rather than a quad of two:
+  // a bubble is a few texels wide, so a rasterizer's cost is its vertices and triangles.
+  const float side = std::sqrt(3.0f);
   auto mesh = std::make_shared<Engine::Mesh>("Bubble billboard");
-  mesh->SetVertices(std::vector<Engine::Vector3>(4, Engine::Vector3::zero()));
-  mesh->SetNormals({{1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}, {1, -1, 0}});
-  mesh->SetColors(std::vector<Engine::Color>(4, Engine::Color::white()));
-  mesh->SetUVs(0, std::vector<Engine::Vector4>(4, {1, 0, 0, 0.1f}));
-  mesh->SetUVs(1, std::vector<Engine::Vector4>(4, {0, 1, 0, 0.1f}));
-  mesh->SetUVs(2, std::vector<Engine::Vector4>(4, {0, 0, 1, 0.1f}));
-  mesh->SetTriangles({2, 1, 0, 3, 2, 0});
+  mesh->SetVertices(std::vector<Engine::Vector3>(3, Engine::Vector3::zero()));
+  mesh->SetNormals({{0, 2, 0}, {side, -1, 0}, {-side, -1, 0}});
+  mesh->SetColors(std::vector<Engine::Color>(3, Engine::Color::white()));
+  mesh->SetUVs(0, std::vector<Engine::Vector4>(3, {1, 0, 0, 0.1f}));
+  mesh->SetUVs(1, std::vector<Engine::Vector4>(3, {0, 1, 0, 0.1f}));
+  mesh->SetUVs(2, std::vector<Engine::Vector4>(3, {0, 0, 1, 0.1f}));
+  mesh->SetTriangles({0, 1, 2});
   mesh->RecalculateBounds();
   return mesh;
 }

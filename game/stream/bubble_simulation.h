@@ -172,7 +172,8 @@ class BubbleSimulation {
   /// (the matrix's translation), instanceScale, instanceTimes (scaleTime, spawnDelay,
   /// spawnClock, timer), instanceState, instanceRandom, instanceVelocity.
   static Engine::InstanceLayout InstanceLayout();
-  /// Four vertices at the origin whose normals are the corner offsets (the billboard mesh).
+  /// Three vertices at the origin whose normals are the corner offsets of a triangle around the
+  /// unit disc (the billboard mesh).
   static std::shared_ptr<Engine::Mesh> CreateBillboardMesh();
 
  private:

@@ -1,5 +1,5 @@
 // The billboard draw a fluid renderer asks for: spheres grown by _RadiusScale, nearest first
-// by their true depth, writing their view-space normal's x and y, the view depth of the hit,
+// by their quads' depth (the depth test stays early, before any shading), writing their view-space normal's x and y, the view depth of the hit,
 // and full coverage.
 #pragma instance_buffer _Properties
 #pragma cull back
@@ -20,7 +20,6 @@ out vec4 o_Color;
 void main() {
   vec3 hit, normal;
   if (!BubbleHit(hit, normal)) discard;
-  gl_FragDepth = BubbleDepth(hit);
   o_Color = vec4(normal.xy, hit.z, 1.0);
 }
 #endif

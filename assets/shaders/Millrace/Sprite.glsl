@@ -1,6 +1,7 @@
-// Sprites: a textured quad tinted by _Color; _UVRect picks the sprite's part of the image.
+// Sprites: a textured quad tinted by _Color; _UVRect picks the sprite's part of the image. What
+// shows of a sprite writes depth (its clear parts are dropped), so the water, composited after
+// the scene, stays behind a sprite that stands in front of it.
 #pragma blend alpha
-#pragma depth_write off
 #pragma cull off
 precision highp float;
 precision highp int;
@@ -24,5 +25,8 @@ void main() {
 #ifdef FRAGMENT
 in vec2 v_UV;
 out vec4 o_Color;
-void main() { o_Color = texture(_MainTex, v_UV) * _Color; }
+void main() {
+  o_Color = texture(_MainTex, v_UV) * _Color;
+  if (o_Color.a < 0.1) discard;
+}
 #endif

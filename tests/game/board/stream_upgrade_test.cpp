@@ -133,7 +133,7 @@ TEST_F(StreamResourcesTest, TodaysDrawResourcesByDefault) {
   ASSERT_NE(b->simulation(), nullptr);
   ASSERT_NE(b->m_mesh, nullptr);
   EXPECT_EQ(b->simulation()->mesh(), b->m_mesh);
-  EXPECT_EQ(b->m_mesh->vertexCount(), 4) << "the billboard";
+  EXPECT_EQ(b->m_mesh->vertexCount(), 3) << "the billboard";
   ASSERT_NE(b->m_particleMaterial, nullptr);
   ASSERT_NE(b->m_obiParticleMaterial, nullptr);
   EXPECT_EQ(b->m_particleMaterial->shader()->name(), "Millrace/BubbleDirect");

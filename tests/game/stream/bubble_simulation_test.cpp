@@ -29,7 +29,7 @@ TEST_F(BubbleSetupTest, BuffersAndRecordsAreLaidOut) {
   Log::SetCapture(nullptr);
 
   EXPECT_EQ(sim.argsBuffer()->sizeInBytes(), 20u);
-  EXPECT_EQ(sim.argsBuffer()->GetData<uint32_t>(), (std::vector<uint32_t>{6, 300, 0, 0, 0}));
+  EXPECT_EQ(sim.argsBuffer()->GetData<uint32_t>(), (std::vector<uint32_t>{3, 300, 0, 0, 0})) << "one triangle a bubble";
   EXPECT_EQ(sim.meshPropertiesBuffer()->stride(), 112);
   EXPECT_EQ(sim.meshPropertiesBuffer()->count(), 300);
   EXPECT_EQ(sim.seedIndexBuffer()->sizeInBytes(), 4u);
@@ -85,15 +85,25 @@ TEST_F(BubbleSetupTest, SeedPointsLieOnTheDiscAndInTheVolume) {
   }
 }
 
-TEST_F(BubbleSetupTest, BillboardMeshIsFourCornersAtTheOrigin) {
+TEST_F(BubbleSetupTest, BillboardMeshIsOneTriangleAtTheOriginAroundTheUnitDisc) {
   auto mesh = BubbleSimulation::CreateBillboardMesh();
-  EXPECT_EQ(mesh->vertices(), std::vector<Vector3>(4, Vector3::zero()));
-  EXPECT_EQ(mesh->normals(), (std::vector<Vector3>{{1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}, {1, -1, 0}}));
-  EXPECT_EQ(mesh->colors(), std::vector<Color>(4, Color::white()));
-  EXPECT_EQ(mesh->uvs(0), std::vector<Vector4>(4, {1, 0, 0, 0.1f}));
-  EXPECT_EQ(mesh->uvs(1), std::vector<Vector4>(4, {0, 1, 0, 0.1f}));
-  EXPECT_EQ(mesh->uvs(2), std::vector<Vector4>(4, {0, 0, 1, 0.1f}));
-  EXPECT_EQ(mesh->GetIndices(0), (std::vector<uint32_t>{2, 1, 0, 3, 2, 0}));
+  EXPECT_EQ(mesh->vertices(), std::vector<Vector3>(3, Vector3::zero()));
+  EXPECT_EQ(mesh->colors(), std::vector<Color>(3, Color::white()));
+  EXPECT_EQ(mesh->uvs(0), std::vector<Vector4>(3, {1, 0, 0, 0.1f}));
+  EXPECT_EQ(mesh->uvs(1), std::vector<Vector4>(3, {0, 1, 0, 0.1f}));
+  EXPECT_EQ(mesh->uvs(2), std::vector<Vector4>(3, {0, 0, 1, 0.1f}));
+  EXPECT_EQ(mesh->GetIndices(0), (std::vector<uint32_t>{0, 1, 2}));
+  // The corners (the normals) wind as the quads did, and every edge keeps the whole disc inside.
+  const std::vector<Vector3>& c = mesh->normals();
+  ASSERT_EQ(c.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    const Vector3 a = c[i], b = c[(i + 1) % 3];
+    const float cross = a.x * b.y - a.y * b.x;
+    EXPECT_LT(cross, 0.0f) << "edge " << i << " winds clockwise";
+    const float distance = std::fabs(cross) / std::hypot(b.x - a.x, b.y - a.y);
+    EXPECT_GE(distance, 1.0f - 1e-5f) << "edge " << i << " clears the unit disc";
+    EXPECT_LE(distance, 1.05f) << "edge " << i << " hugs the disc";
+  }
 }
 
 TEST_F(BubbleSetupTest, ComputeModesParseAndResolve) {

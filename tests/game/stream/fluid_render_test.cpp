@@ -1,5 +1,6 @@
-// The stream drawn as fluid, read back from pixels: what stands in front of the water keeps its
-// colour, the water covers what stands behind it, and the UI stays over the water.
+// The stream drawn as fluid, read back from pixels: what stands in front of the water (a mesh or
+// a sprite) keeps its colour, the water covers what stands behind it, and the UI stays over the
+// water.
 
 #include <gtest/gtest.h>
 
@@ -73,8 +74,9 @@ class FluidDepthTest : public GpuTest {
  protected:
   void TearDown() override { Graphics::SetRenderTarget(nullptr); }
 
-  // The scene (a red block at depth `blockZ`), with or without the fluid over it.
-  std::unique_ptr<Texture2D> Frame(float blockZ, bool fluid) {
+  // The scene (a red block, or a red sprite as the game draws its sprites, at depth `blockZ`),
+  // with or without the fluid over it.
+  std::unique_ptr<Texture2D> Frame(float blockZ, bool fluid, bool sprite = false) {
     RenderTextureDescriptor d;
     d.width = WIDTH;
     d.height = HEIGHT;
@@ -82,8 +84,19 @@ class FluidDepthTest : public GpuTest {
     RenderTexture target(d);
     Material red(Shader::Find("Millrace/Diffuse"), "block");
     red.SetColor("_Color", Color::red());
+    Material redSprite(Shader::Find("Millrace/Sprite"), "sprite");
+    auto white = std::make_shared<Texture2D>(1, 1);
+    white->SetPixel(0, 0, Color::white());
+    white->Apply();
+    redSprite.SetTexture("_MainTex", white);
+    redSprite.SetColor("_Color", Color::red());
+    redSprite.SetVector("_UVRect", {0, 0, 1, 1});
     DrawList scene;
-    scene.AddMesh(*m_cube, 0, Matrix4x4::TRS({0, 0, blockZ}, Quaternion::identity(), Vector3::one() * 0.6f), red);
+    const Matrix4x4 place = Matrix4x4::TRS({0, 0, blockZ}, Quaternion::identity(), Vector3::one() * 0.6f);
+    if (sprite)
+      scene.AddMesh(*m_quad, 0, place, redSprite);
+    else
+      scene.AddMesh(*m_cube, 0, place, red);
     const CameraView view = CameraView::Perspective(EYE, Quaternion::identity(), FIELD_OF_VIEW, static_cast<float>(WIDTH) / HEIGHT, 0.3f, 60.0f);
     Graphics::SetRenderTarget(&target);
     Graphics::Clear(true, true, BACKGROUND);
@@ -95,21 +108,24 @@ class FluidDepthTest : public GpuTest {
     return image;
   }
   std::shared_ptr<Mesh> m_cube = Primitives::CreateCube();
+  std::shared_ptr<Mesh> m_quad = Primitives::CreateQuad();
 };
 
-TEST_F(FluidDepthTest, ABlockInFrontOfTheWaterKeepsItsColourAndOneBehindItIsCovered) {
+TEST_F(FluidDepthTest, ABlockOrSpriteInFrontOfTheWaterKeepsItsColourAndOneBehindItIsCovered) {
   BubbleWall wall;
   struct Case {
     const char* name;
     float blockZ;
+    bool sprite;
     bool keepsColour;
   };
-  for (const Case& c : {Case{"in front", -1.0f, true}, Case{"behind", 1.0f, false}}) {
+  for (const Case& c : {Case{"in front", -1.0f, false, true}, Case{"behind", 1.0f, false, false},
+                        Case{"a sprite in front", -1.0f, true, true}, Case{"a sprite behind", 1.0f, true, false}}) {
     SCOPED_TRACE(c.name);
     const Vector2Int block = PixelOf({0, 0, c.blockZ});
     const Vector2Int water = PixelOf({0.9f, 0.9f, 0});
-    auto bare = Frame(c.blockZ, false);
-    auto wet = Frame(c.blockZ, true);
+    auto bare = Frame(c.blockZ, false, c.sprite);
+    auto wet = Frame(c.blockZ, true, c.sprite);
     const Color32 before = bare->GetPixel32(block.x, block.y), after = wet->GetPixel32(block.x, block.y);
     ASSERT_GT(before.r, 100) << "the block is where the test looks";
     if (c.keepsColour)

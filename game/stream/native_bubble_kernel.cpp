@@ -15,7 +15,21 @@ constexpr int CHUNK = 256;
 constexpr int LANES = 8;
 // Collisions of one bubble in one step that reach the counters (the kernel's limit).
 constexpr int32_t MAX_COUNTED_HITS = 4;
+// A step's cost on one core, measured on a warmed stream: about 9 ns a bubble for life,
+// motion and the records, and 0.3 ns a bubble for each collider's reach test and the few
+// full tests behind it.
+constexpr double NS_PER_BUBBLE = 9.0;
+constexpr double NS_PER_BUBBLE_COLLIDER = 0.3;
+// Work a thread must get before waking it pays: a sleeping worker takes tens of
+// microseconds to wake on a busy machine, and the step waits for the last one.
+constexpr double NS_PER_THREAD = 60'000.0;
 }  // namespace
+
+int NativeBubbleKernel::ThreadsFor(int population, int colliders, int available) {
+  const double ns = static_cast<double>(population) * (NS_PER_BUBBLE + NS_PER_BUBBLE_COLLIDER * colliders);
+  const int chunks = (population + CHUNK - 1) / CHUNK;
+  return std::clamp(static_cast<int>(ns / NS_PER_THREAD), 1, std::max(1, std::min(available, chunks)));
+}
 
 struct NativeBubbleKernel::Particles {
   // Padded to a whole number of LANES; the padding never spawns.
@@ -402,13 +416,14 @@ void NativeBubbleKernel::Step(const KernelParameters& parameters, const Collider
   }
   const int padded = static_cast<int>(m_particles->state.size());
   const int chunks = (m_population + CHUNK - 1) / CHUNK;
+  const int helping = ThreadsFor(m_population, static_cast<int>(slots.size()), threads);
   m_pool.Run(chunks, [&](int chunk, int thread) {
     ChunkJob job{m_particles.get(), &parameters, slots.data(), static_cast<int>(slots.size()), m_disc.data(),
                  m_volume.data(), records, m_threadCounts.data() + static_cast<size_t>(thread) * MAX_COLLIDERS,
                  &m_threadSpawns[static_cast<size_t>(thread)]};
     const int begin = chunk * CHUNK;
     StepChunk(job, begin, std::min(begin + CHUNK, m_population), std::min(begin + CHUNK, padded));
-  });
+  }, helping);
   auto seeds = static_cast<uint32_t>(seedIndex);
   for (int t = 0; t < threads; ++t) {
     seeds += static_cast<uint32_t>(m_threadSpawns[static_cast<size_t>(t)]);

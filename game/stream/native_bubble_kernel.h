@@ -24,6 +24,10 @@ class NativeBubbleKernel {
 
   int population() const { return m_population; }
   int threadCount() const { return m_pool.threadCount(); }
+  /// Threads worth using for one step of `population` bubbles against `colliders`, out of
+  /// `available`: a small step runs on the calling thread alone, since waking helpers would
+  /// cost more than they save.
+  static int ThreadsFor(int population, int colliders, int available);
 
   /// One step. Adds each reflection to counts[slot] (MAX_COLLIDERS entries) and each spawn
   /// to seedIndex; updates `records` (population entries), which must hold the previous

@@ -60,6 +60,7 @@ void WorkerPool::WorkerMain(int thread) {
       m_wake.wait(lock, [&] { return m_stop || m_generation != seen; });
       if (m_stop) return;
       seen = m_generation;
+      if (thread > m_joining) continue;
     }
     Drain(thread);
     {
@@ -69,9 +70,10 @@ void WorkerPool::WorkerMain(int thread) {
   }
 }
 
-void WorkerPool::Run(int tasks, const std::function<void(int, int)>& body) {
+void WorkerPool::Run(int tasks, const std::function<void(int, int)>& body, int maxThreads) {
   if (tasks <= 0) return;
-  if (m_threads.empty() || tasks == 1) {
+  const int joining = std::min({static_cast<int>(m_threads.size()), tasks - 1, maxThreads - 1});
+  if (joining <= 0) {
     for (int t = 0; t < tasks; ++t) body(t, 0);
     return;
   }
@@ -81,7 +83,8 @@ void WorkerPool::Run(int tasks, const std::function<void(int, int)>& body) {
     m_tasks = tasks;
     m_next.store(0, std::memory_order_relaxed);
     m_error = nullptr;
-    m_busy = static_cast<int>(m_threads.size());
+    m_joining = joining;
+    m_busy = joining;
     ++m_generation;
     m_published.store(m_generation, std::memory_order_release);
   }

@@ -3,6 +3,7 @@
 // every task is done.
 
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -22,8 +23,9 @@ class WorkerPool {
 
   int threadCount() const { return static_cast<int>(m_threads.size()) + 1; }
   /// Calls body(task, thread) for every task in [0, tasks), thread in [0, threadCount()).
-  /// Not reentrant; the first exception a task throws is rethrown here.
-  void Run(int tasks, const std::function<void(int task, int thread)>& body);
+  /// At most `maxThreads` threads take part (the caller among them; 1 runs every task here,
+  /// waking nobody). Not reentrant; the first exception a task throws is rethrown here.
+  void Run(int tasks, const std::function<void(int task, int thread)>& body, int maxThreads = INT_MAX);
 
   /// CPUs this process may run on (respects taskset), at least 1.
   static int AvailableCpus();
@@ -39,6 +41,7 @@ class WorkerPool {
   uint64_t m_generation = 0;
   std::atomic<uint64_t> m_published{0};
   int m_busy = 0;
+  int m_joining = 0;  // workers 1..m_joining take part in the current job
   bool m_stop = false;
   const std::function<void(int, int)>* m_body = nullptr;
   int m_tasks = 0;

@@ -35,7 +35,7 @@ class FluidRenderer {
   /// the screen, and the smoothing covers the same share of the view at every size.
   int surfaceHeight = 200;
   /// Composite tiles' side, in surface texels (the tile pass's windows are sized for it).
-  static constexpr int TILE = 8;
+  static constexpr int TILE = 4;
 
   /// Draws the fluid over what `target` holds for this view; the target's depth buffer must
   /// hold the scene's depth.

@@ -10,15 +10,15 @@ precision highp int;
 
 uniform highp sampler2D _MainTex;  // the billboards: normal x, y, view depth, coverage
 uniform sampler2D _Shaded;         // the lit surface, premultiplied
-uniform vec4 _TileShape;           // tile size in surface texels (8)
+uniform vec4 _TileShape;           // tile size in surface texels (4)
 uniform vec4 u_CameraPlanes;
 
 #include "../Include/FullScreen.glsl"
 
 #ifdef FRAGMENT
-// Fixed windows (the renderer's tiles are 8 texels): half a tile and a texel for what shows,
-// 3 texels more for the depth, sampled every other texel.
-const int SHOWN_HALF = 5;
+// Fixed windows (the renderer's tiles are 4 texels): half a tile and a texel for what shows;
+// for the depth, as far as the smoothing spreads the water, sampled every other texel.
+const int SHOWN_HALF = 3;
 const int DEPTH_HALF = 4;  // in steps of 2 texels
 out vec4 o_Color;
 void main() {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
+#include "engine/base/asset_root.h"
 
 namespace Millrace {
 
@@ -38,7 +39,7 @@ std::filesystem::path ResolveAssetFolder(std::optional<std::string> cliAssets) {
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) s.exeDir = exe.parent_path();
-  s.builtIn = MILLRACE_ASSET_DIR;
+  s.builtIn = Engine::BuiltInAssetRoot();
   return ChooseAssetFolder(s);
 }
 

@@ -30,7 +30,6 @@ function(millrace_library name)
   add_library(millrace::${name} ALIAS millrace_${name})
   target_include_directories(millrace_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(millrace_${name} PUBLIC ${ARG_DEPS} PRIVATE millrace_warnings ${ARG_PRIVATE_DEPS})
-  target_compile_definitions(millrace_${name} PUBLIC MILLRACE_ASSET_DIR="${MILLRACE_ASSET_DIR}")
 endfunction()
 
 # millrace_test(<name> SOURCES ... DEPS ... [LABELS ...] [FIXTURES ...]): one GoogleTest

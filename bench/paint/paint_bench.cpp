@@ -15,6 +15,7 @@
 #include "engine/object/world.h"
 #include "engine/paint/paint.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/base/asset_root.h"
 
 using namespace Engine;
 
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no GPU: %s\n", e.what());
     return 1;
   }
-  SetShaderRoot(std::filesystem::path(MILLRACE_ASSET_DIR) / "shaders");
+  SetShaderRoot(Engine::BuiltInAssetRoot() / "shaders");
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   Shader::ClearCache();

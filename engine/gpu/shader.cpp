@@ -4,12 +4,13 @@
 
 #include "engine/gpu/program.h"
 #include "engine/gpu/shader_source.h"
+#include "engine/base/asset_root.h"
 
 namespace Engine {
 
 namespace {
 std::filesystem::path& RootSlot() {
-  static std::filesystem::path s_root = std::filesystem::path(MILLRACE_ASSET_DIR) / "shaders";
+  static std::filesystem::path s_root = Engine::BuiltInAssetRoot() / "shaders";
   return s_root;
 }
 std::map<std::string, std::shared_ptr<Shader>, std::less<>>& Cache() {

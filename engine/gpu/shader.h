@@ -34,7 +34,7 @@ struct RenderState {
 
 using ShaderKeywords = std::set<std::string, std::less<>>;
 
-/// Where shader files are looked up: MILLRACE_ASSET_DIR/shaders unless set.
+/// Where shader files are looked up: BuiltInAssetRoot()/shaders unless set.
 const std::filesystem::path& ShaderRoot();
 void SetShaderRoot(std::filesystem::path root);
 

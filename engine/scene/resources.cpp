@@ -8,12 +8,13 @@
 
 #include "engine/base/log.h"
 #include "engine/scene/prefab.h"
+#include "engine/base/asset_root.h"
 
 namespace Engine {
 
 namespace {
 struct State {
-  std::filesystem::path root = MILLRACE_ASSET_DIR;
+  std::filesystem::path root = Engine::BuiltInAssetRoot();
   std::vector<std::pair<std::string, Resources::Loader>> loaders;
   std::map<std::string, std::shared_ptr<Asset>> cache;
   std::map<std::string, Resources::JsonReader> jsonTypes;

@@ -3,12 +3,13 @@
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/gpu/context.h"
+#include "engine/base/asset_root.h"
 
 namespace Engine {
 
 namespace {
 std::filesystem::path& Root() {
-  static std::filesystem::path s_root = std::filesystem::path(MILLRACE_ASSET_DIR) / "Videos";
+  static std::filesystem::path s_root = Engine::BuiltInAssetRoot() / "Videos";
   return s_root;
 }
 }  // namespace

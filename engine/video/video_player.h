@@ -1,7 +1,7 @@
 #pragma once
 // Plays a video file into a texture on the engine's clock: Play, Pause and Stop, a playback
 // speed (0 holds the picture), looping. The file is named relative to the video folder
-// (MILLRACE_ASSET_DIR/Videos unless set) and must stay inside it.
+// (BuiltInAssetRoot()/Videos unless set) and must stay inside it.
 
 #include <filesystem>
 #include <memory>

@@ -7,6 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/resources.h"
 #include "tests/economy/economy_fixture.h"
+#include "engine/base/asset_root.h"
 
 using namespace TQGameplay;
 
@@ -279,7 +280,7 @@ TEST_F(UpgradeAssetTest, MalformedDefinitionsNameFileAndField) {
 }
 
 TEST_F(UpgradeAssetTest, GameDefinitionsLoadAndGrow) {
-  Engine::Resources::SetAssetRoot(MILLRACE_ASSET_DIR);
+  Engine::Resources::SetAssetRoot(Engine::BuiltInAssetRoot());
   for (const char* path : {"Upgrades/Upgrade-Flow", "Upgrades/Upgrade-Wheel"}) {
     SCOPED_TRACE(path);
     auto d = Engine::Resources::Load<UpgradeData>(path);

@@ -12,6 +12,7 @@
 #include "engine/object/world.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/base/asset_root.h"
 
 namespace MillraceTest {
 
@@ -23,7 +24,7 @@ class EngineFixture : public ::testing::Test {
   static void ResetEngine(double fps) {
     Engine::SceneManager::Reset();
     Engine::Resources::UnloadAll();
-    Engine::Resources::SetAssetRoot(MILLRACE_ASSET_DIR);
+    Engine::Resources::SetAssetRoot(Engine::BuiltInAssetRoot());
     Engine::Application::Get().Reset();
     Engine::Application::Get().SetClock(std::make_unique<Engine::FixedClock>(fps));
     Engine::Time::Reset();

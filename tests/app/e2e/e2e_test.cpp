@@ -15,6 +15,7 @@
 #include "engine/base/gzip.h"
 #include "engine/prefs/pref_store.h"
 #include "tests/core/core_fixture.h"
+#include "engine/base/asset_root.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ TEST(EndToEnd, FaultsOfTheCommandLineAndTheAssetsAreErrorsWithTheirExitCode) {
   // A copy of the game's assets with one thing changed.
   auto assetsWith = [&dir](const std::string& name, const std::function<void(const std::filesystem::path&)>& change) {
     const auto copy = dir / name;
-    std::filesystem::copy(MILLRACE_ASSET_DIR, copy, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(Engine::BuiltInAssetRoot(), copy, std::filesystem::copy_options::recursive);
     change(copy);
     return " --assets " + copy.string();
   };

@@ -13,6 +13,7 @@
 
 #include "engine/gpu/context.h"
 #include "engine/gpu/shader.h"
+#include "engine/base/asset_root.h"
 
 namespace MillraceTest {
 
@@ -37,7 +38,7 @@ class GpuTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(GpuEnvironment::context, nullptr) << "no headless GPU context: " << GpuEnvironment::error;
-    Engine::SetShaderRoot(std::filesystem::path(MILLRACE_ASSET_DIR) / "shaders");
+    Engine::SetShaderRoot(Engine::BuiltInAssetRoot() / "shaders");
   }
   Engine::GpuContext& Gpu() { return *GpuEnvironment::context; }
 };

@@ -9,6 +9,7 @@
 #include "engine/paint/paint.h"
 #include "engine/render/mesh_renderer.h"
 #include "tests/support/engine_fixture.h"
+#include "engine/base/asset_root.h"
 
 using namespace Engine;
 
@@ -38,7 +39,7 @@ class PaintTest : public MillraceTest::EngineFixture {
     } catch (const GpuUnavailable& e) {
       GTEST_SKIP() << e.what();
     }
-    SetShaderRoot(std::filesystem::path(MILLRACE_ASSET_DIR) / "shaders");
+    SetShaderRoot(Engine::BuiltInAssetRoot() / "shaders");
   }
   void TearDown() override {
     PaintQueue::Reset();

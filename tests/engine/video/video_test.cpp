@@ -11,13 +11,14 @@
 #include "engine/video/video_player.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/scratch_dir.h"
+#include "engine/base/asset_root.h"
 
 namespace {
 
 using Engine::VideoDecoder;
 using Engine::VideoError;
 
-const std::filesystem::path CLIP = std::filesystem::path(MILLRACE_ASSET_DIR) / "Videos" / "capture_clip.y4m";
+const std::filesystem::path CLIP = Engine::BuiltInAssetRoot() / "Videos" / "capture_clip.y4m";
 
 TEST(VideoDecoder, DecodesEveryFrameOfTheClipAndRewinds) {
   VideoDecoder d(CLIP);

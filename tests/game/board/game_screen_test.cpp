@@ -12,6 +12,7 @@
 #include "game/board/GameScreenManager.h"
 #include "tests/game/board/board_fixture.h"
 #include "ui/ScreenManager.h"
+#include "engine/base/asset_root.h"
 
 using namespace Engine;
 using TQGameplay::UpgradeButton;
@@ -23,7 +24,7 @@ class ShippedGameScreenTest : public MillraceTest::BoardFixture {
   void SetUp() override {
     BoardFixture::SetUp();
     RegisterEconomyUiTypes(TypeRegistry::Get());
-    Resources::SetAssetRoot(MILLRACE_ASSET_DIR);
+    Resources::SetAssetRoot(Engine::BuiltInAssetRoot());
     auto* upgrades = TQGameplay::UpgradeManager::Instance();
     upgrades->Register("flow", Resources::Load<TQGameplay::UpgradeData>("Upgrades/Upgrade-Flow"), 0);
     upgrades->Register("wheel", Resources::Load<TQGameplay::UpgradeData>("Upgrades/Upgrade-Wheel"), 0);

@@ -14,6 +14,7 @@
 #include "game/board/Bubbles.h"
 #include "game/board/GraphicsRaycast.h"
 #include "tests/game/board/board_fixture.h"
+#include "engine/base/asset_root.h"
 
 using namespace Engine;
 
@@ -109,7 +110,7 @@ class StreamResourcesTest : public MillraceTest::BoardFixture {
     }
     RegisterRenderTypes(TypeRegistry::Get());
     RegisterStreamTypes(TypeRegistry::Get());
-    Resources::SetAssetRoot(MILLRACE_ASSET_DIR);
+    Resources::SetAssetRoot(Engine::BuiltInAssetRoot());
   }
   void TearDown() override {
     Bubbles::s_computeMode = Stream::ComputeMode::Auto;

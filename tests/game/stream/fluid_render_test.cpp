@@ -19,6 +19,7 @@
 #include "tests/engine/gpu/gpu_fixture.h"
 #include "tests/engine/ui/ui_fixture.h"
 #include "tests/game/stream/stream_fixture.h"
+#include "engine/base/asset_root.h"
 
 using namespace Engine;
 using namespace MillraceTest;
@@ -150,7 +151,7 @@ class FluidUnderUiTest : public UiFixture {
   void SetUp() override {
     UiFixture::SetUp();
     ASSERT_NE(GpuEnvironment::context, nullptr) << "no headless GPU context: " << GpuEnvironment::error;
-    SetShaderRoot(std::filesystem::path(MILLRACE_ASSET_DIR) / "shaders");
+    SetShaderRoot(Engine::BuiltInAssetRoot() / "shaders");
     Screen::SetSize(WIDTH, HEIGHT);
     GameObject* eye = GameObject::Create("Main Camera");
     eye->SetTag("MainCamera");

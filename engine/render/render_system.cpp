@@ -1,16 +1,16 @@
 #include "engine/render/render_system.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/gpu/context.h"
 #include "engine/gpu/graphics.h"
-#include "engine/gpu/pass_timer.h"
 #include "engine/gpu/shader.h"
 #include "engine/render/camera.h"
-#include "engine/render/fluid_renderer.h"
 #include "engine/render/picture_writer.h"
 #include "engine/render/render_scene.h"
-#include "engine/ui/ui_system.h"
 
 namespace Engine {
 
@@ -19,12 +19,24 @@ RenderSystem& RenderSystem::Get() {
   return s;
 }
 
+RenderSystem::RenderSystem() {
+  AddPass(&m_scenePass, RenderPassOrder::SCENE);
+  AddPass(&m_fluidPass, RenderPassOrder::FLUID);
+}
+
 void RenderSystem::Install() { Application::Get().AddSystem(&Get()); }
 
-void RenderSystem::DrawCameras(RenderTexture* target, int width, int height) {
-  Graphics::SetRenderTarget(target);
-  Graphics::SetViewport(0, 0, width, height);
-  Graphics::Clear(true, true, Color::black());
+void RenderSystem::AddPass(RenderPass* pass, int order) {
+  RemovePass(pass);
+  auto after = std::upper_bound(m_passes.begin(), m_passes.end(), order, [](int key, const auto& p) { return key < p.first; });
+  m_passes.insert(after, {order, pass});
+}
+
+void RenderSystem::RemovePass(RenderPass* pass) {
+  std::erase_if(m_passes, [pass](const auto& p) { return p.second == pass; });
+}
+
+void RenderSystem::DrawCameras(const FrameTarget& frame) {
   // Animated shaders read the scaled clock: seconds, and seconds / 20, x 2, x 3.
   float t = static_cast<float>(Time::time());
   Shader::SetGlobalVector("_Time", {t, t / 20.0f, t * 2.0f, t * 3.0f});
@@ -32,26 +44,26 @@ void RenderSystem::DrawCameras(RenderTexture* target, int width, int height) {
   RenderScene::Collect(list);
   for (Camera* cam : Camera::allCameras()) {
     if (cam->targetTexture) continue;  // cameras with their own target render on their own
-    cam->SetTargetSize(width, height);
+    cam->SetTargetSize(frame.width, frame.height);
     Rect r = cam->rect;
-    Graphics::SetViewport(static_cast<int>(r.x * static_cast<float>(width)), static_cast<int>(r.y * static_cast<float>(height)),
+    Graphics::SetViewport(static_cast<int>(r.x * static_cast<float>(frame.width)), static_cast<int>(r.y * static_cast<float>(frame.height)),
                           cam->pixelWidth(), cam->pixelHeight());
     Graphics::Clear(true, true, cam->backgroundColor);
     CameraView view = CameraView::Perspective(cam->transform()->position(), cam->transform()->rotation(), cam->fieldOfView,
                                               cam->aspect(), cam->nearClipPlane, cam->farClipPlane);
-    {
-      PassTimer::Scope timing("scene");
-      Graphics::Render(list, view, cam->cullingMask.value, cam->replacementShader(), cam->GetInstanceID());
-    }
-    if (cam == Camera::main()) FluidRenderer::Get().Render(view, target, width, height);
+    CameraPassContext context{frame, *cam, view, list};
+    for (const auto& [order, pass] : m_passes) pass->DrawCamera(context);
   }
-  Graphics::SetViewport(0, 0, width, height);
+  Graphics::SetViewport(0, 0, frame.width, frame.height);
 }
 
-void RenderSystem::DrawFrame(RenderTexture* target, int width, int height) {
-  DrawCameras(target, width, height);
-  PassTimer::Scope timing("ui");
-  UiSystem::Get().Draw(target);
+void RenderSystem::DrawFrame(RenderTexture* target, int width, int height, Color background) {
+  FrameTarget frame{target, width, height};
+  Graphics::SetRenderTarget(target);
+  Graphics::SetViewport(0, 0, width, height);
+  Graphics::Clear(true, true, background);
+  DrawCameras(frame);
+  for (const auto& [order, pass] : m_passes) pass->DrawOverlay(frame);
 }
 
 void Camera::Render() {
@@ -78,14 +90,14 @@ void RenderSystem::Render() {
   DrawFrame(nullptr, size.x, size.y);
 }
 
-std::unique_ptr<Texture2D> RenderSystem::Capture(int width, int height) {
+std::unique_ptr<Texture2D> RenderSystem::Capture(int width, int height, Color background) {
   if (!GpuContext::Current()) throw std::runtime_error("a picture needs a GPU context");
   RenderTextureDescriptor d;
   d.width = width;
   d.height = height;
   d.name = "Capture";
   RenderTexture rt(d);
-  DrawFrame(&rt, width, height);
+  DrawFrame(&rt, width, height, background);
   auto image = std::make_unique<Texture2D>(width, height, FilterMode::Point);
   Graphics::SetRenderTarget(&rt);
   image->ReadPixels(0, 0, width, height, 0, 0);
@@ -93,11 +105,11 @@ std::unique_ptr<Texture2D> RenderSystem::Capture(int width, int height) {
   return image;
 }
 
-bool RenderSystem::SavePNG(const std::filesystem::path& file, int width, int height) {
+bool RenderSystem::SavePNG(const std::filesystem::path& file, int width, int height, Color background) {
   try {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    Capture(width, height)->SavePNG(file);
+    Capture(width, height, background)->SavePNG(file);
     return true;
   } catch (const std::exception& e) {
     Log::Error("picture ", file.string(), ": ", e.what());

@@ -2,7 +2,9 @@
 
 #include <map>
 
-#include "engine/ui/image.h"
+#include "engine/base/log.h"
+#include "engine/gpu/image_decode.h"
+#include "engine/scene/resources.h"
 
 namespace Engine {
 
@@ -11,32 +13,37 @@ std::map<std::string, std::shared_ptr<Texture2D>>& Cache() {
   static std::map<std::string, std::shared_ptr<Texture2D>> c;
   return c;
 }
+
+std::shared_ptr<Texture2D> WhitePixel() {
+  auto tex = std::make_shared<Texture2D>(1, 1, FilterMode::Point);
+  tex->SetPixels32({Color32{255, 255, 255, 255}});
+  tex->Apply();
+  return tex;
+}
+
+/// Null (and a log line) when the file cannot be decoded.
+std::shared_ptr<Texture2D> LoadFile(const std::string& assetPath) {
+  std::filesystem::path file = Resources::AssetRoot() / assetPath;
+  DecodedImage img;
+  try {
+    img = DecodeImageFile(file);
+  } catch (const ImageDecodeError& e) {
+    Log::Error("sprite image '", file.string(), "' cannot be read: ", e.what());
+    return nullptr;
+  }
+  std::vector<Color32> px(static_cast<size_t>(img.width) * static_cast<size_t>(img.height));
+  for (size_t k = 0; k < px.size(); ++k) px[k] = Color32{img.rgba[k * 4], img.rgba[k * 4 + 1], img.rgba[k * 4 + 2], img.rgba[k * 4 + 3]};
+  auto tex = std::make_shared<Texture2D>(img.width, img.height, FilterMode::Bilinear);
+  tex->SetPixels32(px);
+  tex->Apply();
+  return tex;
+}
 }  // namespace
 
 std::shared_ptr<Texture2D> TextureCache::Get(const std::string& assetPath) {
   auto& cache = Cache();
   if (auto it = cache.find(assetPath); it != cache.end()) return it->second;
-  std::shared_ptr<Texture2D> tex;
-  if (assetPath.empty()) {
-    tex = std::make_shared<Texture2D>(1, 1, FilterMode::Point);
-    tex->SetPixels32({Color32{255, 255, 255, 255}});
-    tex->Apply();
-  } else {
-    // One decoder for every image: the UI's, which keeps rows bottom first as textures do.
-    const UiImage* img = UiImages::Load(assetPath);
-    if (!img) {
-      cache[assetPath] = nullptr;
-      return nullptr;
-    }
-    int w = img->width, h = img->height;
-    std::vector<Color32> px(static_cast<size_t>(w) * static_cast<size_t>(h));
-    for (size_t k = 0; k < px.size(); ++k) px[k] = Color32{img->rgba[k * 4], img->rgba[k * 4 + 1], img->rgba[k * 4 + 2], img->rgba[k * 4 + 3]};
-    tex = std::make_shared<Texture2D>(w, h, FilterMode::Bilinear);
-    tex->SetPixels32(px);
-    tex->Apply();
-  }
-  cache[assetPath] = tex;
-  return tex;
+  return cache[assetPath] = assetPath.empty() ? WhitePixel() : LoadFile(assetPath);
 }
 
 void TextureCache::Clear() { Cache().clear(); }

@@ -1,5 +1,5 @@
 #pragma once
-// Images below assets/ as GPU textures, uploaded once from the UI's decoded images.
+// Images below assets/ as GPU textures, decoded and uploaded once.
 
 #include <memory>
 #include <string>

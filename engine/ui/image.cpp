@@ -5,26 +5,9 @@
 #include <map>
 
 #include "engine/base/log.h"
+#include "engine/gpu/image_decode.h"
 #include "engine/scene/resources.h"
 #include "engine/ui/canvas.h"
-
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wold-style-cast"
-#pragma GCC diagnostic ignored "-Wcast-align"
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wdouble-promotion"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace Engine {
 
@@ -39,24 +22,20 @@ const UiImage* UiImages::Load(const std::string& path) {
   auto& cache = ImageCache();
   if (auto it = cache.find(path); it != cache.end()) return it->second.get();
   std::filesystem::path file = Resources::AssetRoot() / path;
-  int w = 0, h = 0, n = 0;
-  unsigned char* pixels = stbi_load(file.string().c_str(), &w, &h, &n, 4);
-  if (!pixels) {
-    Log::Error("sprite image '", file.string(), "' cannot be read: ", stbi_failure_reason());
+  DecodedImage decoded;
+  try {
+    decoded = DecodeImageFile(file);
+  } catch (const ImageDecodeError& e) {
+    Log::Error("sprite image '", file.string(), "' cannot be read: ", e.what());
     cache[path] = nullptr;
     return nullptr;
   }
   auto img = std::make_unique<UiImage>();
-  img->width = w;
-  img->height = h;
+  img->width = decoded.width;
+  img->height = decoded.height;
   img->name = path;
   img->version = 1;
-  img->rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-  // Files list the top row first; the GPU's row 0 is the bottom one.
-  size_t row = static_cast<size_t>(w) * 4;
-  for (int y = 0; y < h; ++y)
-    std::copy_n(pixels + static_cast<size_t>(h - 1 - y) * row, row, img->rgba.begin() + static_cast<long>(static_cast<size_t>(y) * row));
-  stbi_image_free(pixels);
+  img->rgba = std::move(decoded.rgba);
   return (cache[path] = std::move(img)).get();
 }
 

@@ -1,15 +1,16 @@
 #include "engine/ui/ui_system.h"
 
 #include <map>
-#include <stdexcept>
 
 #include "engine/base/log.h"
 #include "engine/gpu/context.h"
 #include "engine/gpu/graphics.h"
 #include "engine/gpu/mesh.h"
+#include "engine/gpu/pass_timer.h"
 #include "engine/gpu/shader.h"
 #include "engine/gpu/texture.h"
 #include "engine/input/input.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/font.h"
@@ -135,8 +136,16 @@ UiSystem& UiSystem::Get() {
   return system;
 }
 
-UiSystem::UiSystem() : m_gpu(std::make_unique<Gpu>()) { EventSystem::current()->Reset(); }
-UiSystem::~UiSystem() = default;
+UiSystem::UiSystem() : m_gpu(std::make_unique<Gpu>()) {
+  EventSystem::current()->Reset();
+  RenderSystem::Get().AddPass(&m_pass, RenderPassOrder::UI);
+}
+UiSystem::~UiSystem() { RenderSystem::Get().RemovePass(&m_pass); }
+
+void UiSystem::Pass::DrawOverlay(const FrameTarget& frame) {
+  PassTimer::Scope timing("ui");
+  UiSystem::Get().Draw(frame.target);
+}
 
 void UiSystem::Install() { Application::Get().AddSystem(&Get()); }
 
@@ -171,33 +180,6 @@ void UiSystem::Draw(RenderTexture* target) {
     Graphics::DrawMesh(g.mesh, static_cast<int>(i), Matrix4x4::identity(), *g.MaterialFor(g.batches[i].image), view);
   m_stats.drawCalls = static_cast<int>(g.batches.size());
   if (target != previous) Graphics::SetRenderTarget(previous);
-}
-
-std::unique_ptr<Texture2D> UiSystem::Capture(Color background) {
-  if (!GpuContext::Current()) throw std::runtime_error("UI capture: no GPU context is current");
-  int w = Screen::width(), h = Screen::height();
-  RenderTextureDescriptor d;
-  d.width = w;
-  d.height = h;
-  d.depthBits = 0;
-  d.name = "UI capture";
-  RenderTexture rt(d);
-  RenderTexture* previous = Graphics::GetRenderTarget();
-  Graphics::SetRenderTarget(&rt);
-  Graphics::Clear(false, true, background);
-  Draw(&rt);
-  auto image = std::make_unique<Texture2D>(w, h, FilterMode::Point);
-  Graphics::SetRenderTarget(&rt);
-  image->ReadPixels(0, 0, w, h, 0, 0);
-  Graphics::SetRenderTarget(previous);
-  return image;
-}
-
-void UiSystem::SavePNG(const std::filesystem::path& file, Color background) {
-  std::unique_ptr<Texture2D> image = Capture(background);
-  std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  image->SavePNG(file);
 }
 
 }  // namespace Engine

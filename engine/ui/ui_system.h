@@ -4,21 +4,18 @@
 // have moved things) and draws every canvas in one batched pass: one draw call per run of
 // graphics that sample the same image, in drawing order.
 //
-// The render system calls Draw last in every frame it draws (window or picture), so the UI
-// is always over the scene and its fluid. Capture and SavePNG draw the UI alone into an image
-// (tests).
+// Drawing is a pass of the render system, the last of every frame it draws (window or
+// picture), so the UI is always over the scene and its fluid; pictures of the UI are the render
+// system's (RenderSystem::Capture).
 
-#include <cstdint>
-#include <filesystem>
 #include <memory>
 
-#include "engine/base/math.h"
 #include "engine/loop/application.h"
+#include "engine/render/render_pass.h"
 
 namespace Engine {
 
 class RenderTexture;
-class Texture2D;
 
 struct UiDrawStats {
   int drawCalls = 0;
@@ -36,11 +33,6 @@ class UiSystem : public EngineSystem {
 
   /// Draws every canvas over what `target` holds (null: the window).
   void Draw(RenderTexture* target);
-  /// The UI drawn over `background` at the screen's size. Needs a current GPU context;
-  /// throws std::runtime_error without one.
-  std::unique_ptr<Texture2D> Capture(Color background);
-  /// Capture written as a PNG file (folders made as needed).
-  void SavePNG(const std::filesystem::path& file, Color background);
 
   const UiDrawStats& lastDrawStats() const { return m_stats; }
 
@@ -49,7 +41,13 @@ class UiSystem : public EngineSystem {
  private:
   UiSystem();
   struct Gpu;
+  /// The render system's overlay pass that calls Draw.
+  class Pass : public RenderPass {
+   public:
+    void DrawOverlay(const FrameTarget& frame) override;
+  };
   std::unique_ptr<Gpu> m_gpu;
+  Pass m_pass;
   UiDrawStats m_stats;
 };
 

@@ -12,6 +12,7 @@
 #include "economy/ui/UpgradeButton.h"
 #include "engine/gpu/context.h"
 #include "engine/gpu/texture.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/resources.h"
 #include "tests/economy_ui/economy_ui_fixture.h"
 
@@ -66,8 +67,8 @@ TEST_F(EconomyPicturesTest, TheCoinCounterAndUpgradeButtonsThenTheOfflinePopUp) 
   EXPECT_EQ(StateOf(flow->animatorHelper()), UpgradeButton::ANIM_UPGRADEBUTTON_DISABLED);
   EXPECT_TRUE(Child(wheel->gameObject(), "HintArrow")->activeSelf()) << "never bought and affordable";
 
-  UiSystem::Get().SavePNG(dir / "upgrade_buttons.png", water);
-  auto shot = UiSystem::Get().Capture(water);
+  ASSERT_TRUE(RenderSystem::Get().SavePNG(dir / "upgrade_buttons.png", Engine::Screen::width(), Engine::Screen::height(), water));
+  auto shot = RenderSystem::Get().Capture(Engine::Screen::width(), Engine::Screen::height(), water);
   EXPECT_GT(CountNear(*shot, {0x3D, 0xA3, 0x5D, 255}, 6), 10000) << "the affordable button's green";
   EXPECT_GT(CountNear(*shot, {0x8A, 0x90, 0x99, 255}, 6), 10000) << "the disabled button's grey";
   EXPECT_GT(CountNear(*shot, {0xFF, 0xD5, 0x4A, 255}, 12), 200) << "the yellow coin amount and hint arrow";
@@ -78,8 +79,8 @@ TEST_F(EconomyPicturesTest, TheCoinCounterAndUpgradeButtonsThenTheOfflinePopUp) 
   Registry().Configure();
   ASSERT_NE(feature->lastPopUp(), nullptr);
   Simulate(0.6);  // the intro
-  UiSystem::Get().SavePNG(dir / "offline_earnings_popup.png", water);
-  auto popup = UiSystem::Get().Capture(water);
+  ASSERT_TRUE(RenderSystem::Get().SavePNG(dir / "offline_earnings_popup.png", Engine::Screen::width(), Engine::Screen::height(), water));
+  auto popup = RenderSystem::Get().Capture(Engine::Screen::width(), Engine::Screen::height(), water);
   EXPECT_GT(CountNear(*popup, {0x2F, 0x6D, 0xB5, 255}, 6), 10000) << "the pop-up's blue header";
   EXPECT_GT(CountNear(*popup, {0x2E, 0x8B, 0x57, 255}, 12), 500) << "the green amount, $1,500";
   EXPECT_TRUE(std::filesystem::exists(dir / "upgrade_buttons.png"));
@@ -98,8 +99,8 @@ TEST_F(EconomyPicturesTest, AFullBoardShowsTheWheelButtonUnavailableWithItsHint)
   auto* wheel = Child(screen, "UpgradeButtons/UpgradeButton-Wheel")->GetComponent<UpgradeButton>();
   EXPECT_EQ(StateOf(wheel->animatorHelper()), UpgradeButton::ANIM_UPGRADEBUTTON_MAXED);
   EXPECT_EQ(Child(wheel->gameObject(), "MaxLabel")->GetComponent<Text>()->text(), "Board full");
-  UiSystem::Get().SavePNG(dir / "board_full.png", water);
-  auto shot = UiSystem::Get().Capture(water);
+  ASSERT_TRUE(RenderSystem::Get().SavePNG(dir / "board_full.png", Engine::Screen::width(), Engine::Screen::height(), water));
+  auto shot = RenderSystem::Get().Capture(Engine::Screen::width(), Engine::Screen::height(), water);
   EXPECT_GT(CountNear(*shot, {0xC9, 0x96, 0x2B, 255}, 6), 10000) << "the unavailable button's maxed colour";
   EXPECT_GT(CountNear(*shot, {0x3D, 0xA3, 0x5D, 255}, 6), 10000) << "the affordable flow button beside it";
 }

@@ -8,6 +8,7 @@
 
 #include "engine/gpu/context.h"
 #include "engine/gpu/texture.h"
+#include "engine/render/render_system.h"
 #include "tests/ui/ui_test_fixture.h"
 #include "ui/PopUpSettings.h"
 
@@ -108,8 +109,8 @@ TEST_F(PicturesTest, AScreenWithButtonsAndTextThenTheSettingsPopUpOverIt) {
   const Color sky{0.33f, 0.6f, 0.86f, 1.0f};
   TQUserInterface::ScreenManager::Instance()->PushScreen(Template(DEMO_SCREEN, "Screen-Demo.json"));
   Step();
-  UiSystem::Get().SavePNG(dir / "screen_with_buttons.png", sky);
-  auto screen = UiSystem::Get().Capture(sky);
+  ASSERT_TRUE(RenderSystem::Get().SavePNG(dir / "screen_with_buttons.png", Screen::width(), Screen::height(), sky));
+  auto screen = RenderSystem::Get().Capture(Screen::width(), Screen::height(), sky);
   EXPECT_GT(CountNear(*screen, {0xFF, 0xD5, 0x4A, 255}, 10), 300) << "the yellow coin amount is drawn";
   EXPECT_GT(CountNear(*screen, {0x3D, 0xA3, 0x5D, 255}, 6), 20000) << "the green play button";
 
@@ -118,8 +119,8 @@ TEST_F(PicturesTest, AScreenWithButtonsAndTextThenTheSettingsPopUpOverIt) {
   Click(settings);
   ASSERT_NE(FindObjectOfType<TQUserInterface::PopUpSettings>(), nullptr);
   Simulate(0.6);  // the pop-up's intro
-  UiSystem::Get().SavePNG(dir / "settings_popup.png", sky);
-  auto popup = UiSystem::Get().Capture(sky);
+  ASSERT_TRUE(RenderSystem::Get().SavePNG(dir / "settings_popup.png", Screen::width(), Screen::height(), sky));
+  auto popup = RenderSystem::Get().Capture(Screen::width(), Screen::height(), sky);
   EXPECT_GT(CountNear(*popup, {0x2F, 0x6D, 0xB5, 255}, 6), 10000) << "the pop-up's blue header";
   EXPECT_LT(CountNear(*popup, {0x3D, 0xA3, 0x5D, 255}, 6), 1000) << "the backdrop dims the screen behind";
   EXPECT_TRUE(std::filesystem::exists(dir / "screen_with_buttons.png"));

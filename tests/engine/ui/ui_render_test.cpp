@@ -5,6 +5,7 @@
 
 #include "engine/gpu/context.h"
 #include "engine/gpu/texture.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/resources.h"
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -41,7 +42,7 @@ TEST_F(UiRenderTest, ImagesAreDrawnWhereTheirRectanglesAreWithTheirColourAndAlph
   MakeImage("glass", canvas->transform(), {80, 0}, {60, 60}, {1, 1, 1, 0.5f});
   Image* faded = MakeImage("faded", canvas->transform(), {0, 80}, {40, 40}, Color::green());
   faded->gameObject()->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
-  auto shot = UiSystem::Get().Capture(Color::black());
+  auto shot = RenderSystem::Get().Capture(Screen::width(), Screen::height(), Color::black());
   // Screen centre is (160, 120); rows count from the bottom.
   EXPECT_EQ(shot->GetPixel32(80, 120), (Color32{255, 0, 0, 255}));
   EXPECT_EQ(shot->GetPixel32(20, 120), (Color32{0, 0, 0, 255}));
@@ -61,7 +62,7 @@ TEST_F(UiRenderTest, PlainColoursAndTextShareOneDrawCall) {
   text->SetFontSize(28);
   text->SetColor(Color::black());
   text->SetAlignment(TextAnchor::MiddleCenter);
-  auto shot = UiSystem::Get().Capture(Color::white());
+  auto shot = RenderSystem::Get().Capture(Screen::width(), Screen::height(), Color::white());
   EXPECT_EQ(UiSystem::Get().lastDrawStats().drawCalls, 1);
   EXPECT_EQ(UiSystem::Get().lastDrawStats().graphics, 3);
   int dark = 0;
@@ -86,7 +87,7 @@ TEST_F(UiRenderTest, SpriteImagesSampleTheirFileAndSplitTheBatch) {
   Image* img = MakeImage("sprite", canvas->transform(), {0, 0}, {100, 50});
   img->SetSprite(sprite);
   MakeImage("after", canvas->transform(), {120, 0}, {20, 20}, Color::green());
-  auto shot = UiSystem::Get().Capture(Color::black());
+  auto shot = RenderSystem::Get().Capture(Screen::width(), Screen::height(), Color::black());
   EXPECT_EQ(UiSystem::Get().lastDrawStats().drawCalls, 3);
   Color32 left = shot->GetPixel32(120, 120), right = shot->GetPixel32(200, 120);
   EXPECT_GT(left.r, 200);
@@ -112,7 +113,7 @@ TEST_F(UiRenderTest, ASampleScreenIsWrittenAsPng) {
   tt->SetFontSize(40);
   tt->SetAlignment(TextAnchor::MiddleCenter);
   std::filesystem::path file = TmpDir("pictures") / "engine_ui_sample.png";
-  UiSystem::Get().SavePNG(file, {0.9f, 0.9f, 0.9f, 1});
+  ASSERT_TRUE(RenderSystem::Get().SavePNG(file, Screen::width(), Screen::height(), {0.9f, 0.9f, 0.9f, 1}));
   EXPECT_GT(std::filesystem::file_size(file), 1000u);
 }
 

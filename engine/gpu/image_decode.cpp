@@ -1,0 +1,42 @@
+#include "engine/gpu/image_decode.h"
+
+#include <algorithm>
+
+// The implementation is kept private to this file, limited to the formats the game ships.
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+#pragma GCC diagnostic ignored "-Wcast-align"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wdouble-promotion"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace Engine {
+
+DecodedImage DecodeImageFile(const std::filesystem::path& file) {
+  int w = 0, h = 0, n = 0;
+  unsigned char* pixels = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+  if (!pixels) throw ImageDecodeError(stbi_failure_reason());
+  DecodedImage img;
+  img.width = w;
+  img.height = h;
+  img.rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  // Files list the top row first; the GPU's row 0 is the bottom one.
+  size_t row = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h; ++y)
+    std::copy_n(pixels + static_cast<size_t>(h - 1 - y) * row, row, img.rgba.begin() + static_cast<long>(static_cast<size_t>(y) * row));
+  stbi_image_free(pixels);
+  return img;
+}
+
+}  // namespace Engine

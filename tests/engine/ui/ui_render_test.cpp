@@ -5,6 +5,7 @@
 
 #include "engine/gpu/context.h"
 #include "engine/gpu/texture.h"
+#include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/resources.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -51,6 +52,17 @@ TEST_F(UiRenderTest, ImagesAreDrawnWhereTheirRectanglesAreWithTheirColourAndAlph
   Color32 green = shot->GetPixel32(160, 200);
   EXPECT_NEAR(green.g, 128, 2) << "the group's alpha halves the image";
   EXPECT_EQ(green.r, 0);
+}
+
+TEST_F(UiRenderTest, TheUiIsDrawnOverWhatTheCamerasDrew) {
+  GameObject* camGo = GameObject::Create("Cam");
+  camGo->SetTag("MainCamera");
+  camGo->transform()->SetPosition({0, 0, -10});
+  camGo->AddComponent<Camera>()->backgroundColor = Color::blue();
+  MakeImage("red", canvas->transform(), {0, 0}, {60, 60}, Color::red());
+  auto shot = RenderSystem::Get().Capture(Screen::width(), Screen::height(), Color::black());
+  EXPECT_EQ(shot->GetPixel32(160, 120), (Color32{255, 0, 0, 255})) << "the image over the camera's picture";
+  EXPECT_EQ(shot->GetPixel32(20, 20), (Color32{0, 0, 255, 255})) << "the camera's background around it";
 }
 
 TEST_F(UiRenderTest, PlainColoursAndTextShareOneDrawCall) {

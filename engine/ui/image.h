@@ -12,7 +12,7 @@
 
 namespace Engine {
 
-/// Sprite image files, decoded once (PNG, JPEG, ...) and kept.
+/// Sprite image files, decoded once (engine/gpu/image_decode.h) and kept.
 class UiImages {
  public:
   /// The image at a path below the assets folder; null (and one log line) when it cannot be read.

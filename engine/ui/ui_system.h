@@ -4,9 +4,9 @@
 // have moved things) and draws every canvas in one batched pass: one draw call per run of
 // graphics that sample the same image, in drawing order.
 //
-// Drawing is a pass of the render system, the last of every frame it draws (window or
-// picture), so the UI is always over the scene and its fluid; pictures of the UI are the render
-// system's (RenderSystem::Capture).
+// Drawing is a pass of the render system (added when this system is first used), the last of
+// every frame it draws (window or picture), so the UI is always over the scene and its fluid;
+// pictures of the UI are the render system's (RenderSystem::Capture).
 
 #include <memory>
 

@@ -9,14 +9,7 @@ using namespace Engine;
 
 namespace {
 
-class TarquelCanvasTest : public MillraceTest::UiGameFixture {
- protected:
-  static Rect WorldRect(GameObject* go) {
-    Vector3 c[4];
-    dynamic_cast<RectTransform*>(go->transform())->GetWorldCorners(c);
-    return {c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
-  }
-};
+class TarquelCanvasTest : public MillraceTest::UiGameFixture {};
 
 TEST_F(TarquelCanvasTest, TheCanvasKeepsInsideTheSafeArea) {
   GameObject* safe = safeCanvas->gameObject();

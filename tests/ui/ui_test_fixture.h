@@ -1,7 +1,7 @@
 #pragma once
 // A running hub with the screen stack's root canvas (a root canvas scaled from 1080 x 1920,
 // with a nested safe-area canvas that is the hub's pop-up canvas), fake audio and haptics
-// managers, and pointer and key helpers.
+// managers, and pointer (tests/support/ui_input.h) and key helpers.
 
 #include <string>
 #include <vector>
@@ -18,6 +18,7 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
 #include "tests/core/core_fixture.h"
+#include "tests/support/ui_input.h"
 #include "ui/PopUpBase.h"
 #include "ui/ScreenManager.h"
 #include "ui/TarquelCanvas.h"
@@ -108,7 +109,7 @@ constexpr const char* ROOT_CANVAS_TEMPLATE = R"({"type": "Prefab", "root": {
                                {"type": "TarquelCanvas", "m_canvas": {"ref": "safe"}, "m_overrideCanvas": true,
                                 "m_useTopSafeArea": true, "m_useBottomSafeArea": true}]}]}})";
 
-class UiGameFixture : public CoreFixture {
+class UiGameFixture : public PointerInput<CoreFixture> {
  protected:
   FakeAudio audio;
   FakeHaptics haptics;
@@ -155,35 +156,6 @@ class UiGameFixture : public CoreFixture {
     return Engine::Prefab::FromJson(Engine::Json::parse(json), file);
   }
 
-  /// The screen pixel at the centre of an element.
-  static Engine::Vector2 CentreOf(Engine::GameObject* go) {
-    auto* rt = dynamic_cast<Engine::RectTransform*>(go->transform());
-    Engine::Vector3 c[4];
-    rt->GetWorldCorners(c);
-    return {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
-  }
-  static Engine::GameObject* Child(Engine::GameObject* root, const std::string& path) {
-    Engine::Transform* t = root->transform()->Find(path);
-    return t ? t->gameObject() : nullptr;
-  }
-  void Press(Engine::Vector2 pixel, int button = 0) {
-    Engine::Input::FeedPointerPosition(pixel);
-    Engine::Input::FeedMouseButton(button, true);
-    Step();
-  }
-  void Release(Engine::Vector2 pixel, int button = 0) {
-    Engine::Input::FeedPointerPosition(pixel);
-    Engine::Input::FeedMouseButton(button, false);
-    Step();
-  }
-  void Click(Engine::Vector2 pixel, int button = 0) {
-    Press(pixel, button);
-    Release(pixel, button);
-  }
-  void Click(Engine::GameObject* go) {
-    Engine::Canvas::ForceUpdateCanvases();
-    Click(CentreOf(go));
-  }
   void BackKey() {
     Engine::Input::FeedKey(Engine::KeyCode::Escape, true);
     Step();

@@ -16,11 +16,6 @@ class LayoutImageTest : public MillraceTest::UiFixture {
     UiFixture::SetUp();
     canvas = MakeCanvas();
   }
-  static Rect WorldRect(RectTransform* rt) {
-    Vector3 c[4];
-    rt->GetWorldCorners(c);
-    return {c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
-  }
 };
 
 TEST_F(LayoutImageTest, VerticalGroupStacksChildrenFromTheTop) {

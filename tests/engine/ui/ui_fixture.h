@@ -1,5 +1,6 @@
 #pragma once
-// A running engine with the UI pass installed and helpers that drive it through pointer input.
+// A running engine with the UI pass installed, element builders and the pointer helpers of
+// tests/support/ui_input.h.
 
 #include <string>
 
@@ -15,10 +16,11 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/ui_input.h"
 
 namespace MillraceTest {
 
-class UiFixture : public EngineFixture {
+class UiFixture : public PointerInput<EngineFixture> {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
@@ -71,21 +73,6 @@ class UiFixture : public EngineFixture {
   /// Screen pixel of a canvas point given relative to the screen centre (canvas scale 1).
   static Engine::Vector2 Centre(Engine::Vector2 offset = {}) {
     return {static_cast<float>(Engine::Screen::width()) * 0.5f + offset.x, static_cast<float>(Engine::Screen::height()) * 0.5f + offset.y};
-  }
-  void PointerTo(Engine::Vector2 pixel) { Engine::Input::FeedPointerPosition(pixel); }
-  void Press(Engine::Vector2 pixel, int button = 0) {
-    Engine::Input::FeedPointerPosition(pixel);
-    Engine::Input::FeedMouseButton(button, true);
-    Step();
-  }
-  void Release(Engine::Vector2 pixel, int button = 0) {
-    Engine::Input::FeedPointerPosition(pixel);
-    Engine::Input::FeedMouseButton(button, false);
-    Step();
-  }
-  void Click(Engine::Vector2 pixel, int button = 0) {
-    Press(pixel, button);
-    Release(pixel, button);
   }
 };
 

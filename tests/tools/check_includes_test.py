@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""The include-graph checker on a small tree: each kind of violation reported once, with its
+file and line, and the includes the layers allow left alone.
+
+usage: check_includes_test.py CHECK_INCLUDES_PY
+"""
+
+import contextlib
+import importlib.util
+import io
+import os
+import sys
+import tempfile
+import unittest
+
+README = """# Fixture
+
+## Layers
+
+| Folders (top layer first) | Why there |
+|---|---|
+| `app/` | the executable |
+| `game/`, `levels/` | game folders side by side |
+| `engine/ui/` | on rendering |
+| `engine/render/` | on the base |
+| `engine/base/` | the bottom |
+
+## After
+
+| `ignored/` | a table in another section |
+"""
+
+TREE = {
+    "engine/base/math.h": "#pragma once\n#include <cmath>\n",
+    "engine/render/detail.h": "#pragma once\n",
+    "engine/render/render.cpp": (
+        '#include "engine/base/math.h"\n'
+        '#include "detail.h"\n'  # beside the file: its own folder
+        "#include <GLES3/gl32.h>\n"  # the engine may include the platform
+        '#include "engine/ui/ui.h"\n'  # line 4: a higher engine folder
+    ),
+    "engine/ui/ui.h": '#pragma once\n#include "engine/render/detail.h"\n#include <SDL.h>\n',
+    "levels/level.h": '#pragma once\n#include "engine/ui/ui.h"\n',
+    "game/board.cpp": (
+        '#include "engine/ui/ui.h"\n'
+        "#include <vector>\n"
+        '#include "levels/level.h"\n'  # line 3: level with game
+        '  #  include "app/main.h"\n'  # line 4: a higher game-side folder
+        "#include <SDL2/SDL.h>\n"  # line 5
+        "#include <EGL/egl.h>\n"  # line 6
+        "#include <GLES3/gl32.h>\n"  # line 7
+        "#include <btBulletDynamicsCommon.h>\n"  # line 8
+        "#include <LinearMath/btVector3.h>\n"  # line 9
+        "// #include <SDL.h> in a comment is no include\n"
+    ),
+    "app/main.h": '#pragma once\n#include "game/board.h"\n',
+    "game/board.h": "#pragma once\n",
+    "stray/thing.cpp": "int x;\n",
+    "tests/board_test.cpp": '#include "app/main.h"\n#include <SDL.h>\n',
+    "bench/b.cpp": "#include <btBulletDynamicsCommon.h>\n",
+}
+
+# The tree without the files that break the layers.
+CLEAN = {p: t for p, t in TREE.items() if p not in ("engine/render/render.cpp", "game/board.cpp", "stray/thing.cpp")}
+
+
+def load_checker(path):
+    spec = importlib.util.spec_from_file_location("check_includes", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def write_tree(root, files):
+    for path, text in files.items():
+        full = os.path.join(root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8") as f:
+            f.write(text)
+
+
+class CheckIncludesTest(unittest.TestCase):
+    def run_on(self, files):
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, files)
+            layers = checker.read_layers(os.path.join(root, "README.md"))
+            return [checker.format_violation(*v) for v in checker.check(root, layers)]
+
+    def test_each_kind_of_violation_is_reported_with_its_line(self):
+        self.assertEqual(self.run_on({"README.md": README, **TREE}), [
+            "engine/render/render.cpp:4: includes engine/ui/ui.h, which is in engine/ui, above engine/render",
+            "game/board.cpp:3: includes levels/level.h, which is in levels, level with game",
+            "game/board.cpp:4: includes app/main.h, which is in app, above game",
+            "game/board.cpp:5: includes SDL2/SDL.h, a platform header (SDL), outside engine/",
+            "game/board.cpp:6: includes EGL/egl.h, a platform header (EGL), outside engine/",
+            "game/board.cpp:7: includes GLES3/gl32.h, a platform header (OpenGL ES), outside engine/",
+            "game/board.cpp:8: includes btBulletDynamicsCommon.h, a platform header (Bullet), outside engine/",
+            "game/board.cpp:9: includes LinearMath/btVector3.h, a platform header (Bullet), outside engine/",
+            "stray/: has sources but is in no layer of the table",
+        ])
+
+    def test_a_clean_tree_passes(self):
+        self.assertEqual(self.run_on({"README.md": README, **CLEAN}), [])
+
+    def test_the_table_is_read_bottom_first_from_its_own_section(self):
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, {"README.md": README})
+            self.assertEqual(checker.read_layers(os.path.join(root, "README.md")),
+                             [["engine/base"], ["engine/render"], ["engine/ui"], ["game", "levels"], ["app"]])
+
+    def test_a_folder_the_table_names_must_exist(self):
+        readme = README.replace("`levels/`", "`levels/`, `gone/`")
+        self.assertIn("gone/: is in the layer table but does not exist", self.run_on({"README.md": readme, **TREE}))
+
+    def test_a_readme_without_the_table_is_an_error(self):
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, {"README.md": "# Fixture\n\n## Layout\n\n| `app/` | x |\n"})
+            with self.assertRaisesRegex(checker.TableError, "no '## Layers' section"):
+                checker.read_layers(os.path.join(root, "README.md"))
+            write_tree(root, {"README.md": "## Layers\n\n| `app/` | x |\n| `core/`, `app/` | y |\n"})
+            with self.assertRaisesRegex(checker.TableError, "names app/ twice"):
+                checker.check(root, checker.read_layers(os.path.join(root, "README.md")))
+
+    def test_the_command_exits_1_on_violations_and_0_on_a_clean_tree(self):
+        with contextlib.redirect_stdout(io.StringIO()), contextlib.redirect_stderr(io.StringIO()):
+            self.run_command()
+
+    def run_command(self):
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, {"README.md": README, **TREE})
+            self.assertEqual(checker.main(["--root", root]), 1)
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, {"README.md": README, **CLEAN})
+            self.assertEqual(checker.main(["--root", root]), 0)
+        with tempfile.TemporaryDirectory() as root:
+            self.assertEqual(checker.main(["--root", root]), 2)
+
+
+if __name__ == "__main__":
+    checker = load_checker(sys.argv.pop(1))
+    unittest.main()

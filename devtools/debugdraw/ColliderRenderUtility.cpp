@@ -1,11 +1,9 @@
 #include "devtools/debugdraw/ColliderRenderUtility.h"
 
-#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
-#include <BulletCollision/CollisionShapes/btShapeHull.h>
-
 #include <unordered_map>
 
 #include "engine/gpu/primitives.h"
+#include "engine/physics/convex_hull.h"
 #include "engine/render/immediate_draw.h"
 
 namespace TQTools {
@@ -49,22 +47,10 @@ std::shared_ptr<Engine::Mesh> ColliderRenderUtility::UnitSphere() {
 
 std::shared_ptr<Engine::Mesh> ColliderRenderUtility::HullMesh(const std::vector<Vector3>& points) {
   auto mesh = std::make_shared<Engine::Mesh>("ColliderHull");
-  if (points.size() < 4) return mesh;
-  btConvexHullShape shape;
-  for (const Vector3& p : points) shape.addPoint(btVector3(p.x, p.y, p.z), false);
-  shape.setMargin(0.0f);  // Bullet pads convex shapes by a margin; draw the points themselves
-  shape.recalcLocalAabb();
-  btShapeHull hull(&shape);
-  if (!hull.buildHull(0.0f) || hull.numTriangles() == 0) return mesh;
-  std::vector<Vector3> vertices;
-  vertices.reserve(static_cast<size_t>(hull.numVertices()));
-  for (int i = 0; i < hull.numVertices(); ++i) {
-    const btVector3& v = hull.getVertexPointer()[i];
-    vertices.push_back({v.x(), v.y(), v.z()});
-  }
-  std::vector<uint32_t> triangles(hull.getIndexPointer(), hull.getIndexPointer() + hull.numIndices());
-  mesh->SetVertices(std::move(vertices));
-  mesh->SetTriangles(triangles);
+  Engine::HullTriangles hull = Engine::BuildConvexHull(points);
+  if (hull.indices.empty()) return mesh;
+  mesh->SetVertices(std::move(hull.vertices));
+  mesh->SetTriangles(hull.indices);
   mesh->RecalculateBounds();
   return mesh;
 }

@@ -109,6 +109,31 @@ float CoroutineUtils::Progress(float delta, float duration, bool clamp) {
   return Clamp01If(clamp, t);
 }
 
+namespace {
+
+float LerpScalar(float a, float b, float e) { return a + (b - a) * e; }
+
+// The value cores' one loop: each frame the eased progress, blended by `mix`, goes to
+// `changed`; once `duration` has passed, `finished` is called. Without a receiver nothing runs.
+template <typename T, typename Mix>
+Routine LerpValue(T start, T end, float duration, std::function<void(T)> changed, Mix mix, CoroutineUtils::Ease ease,
+                  CoroutineUtils::Callback finished, bool clamp, bool unscaledTime) {
+  if (!changed) co_return;
+  float delta = 0.0f;
+  for (;;) {
+    if (!(delta <= duration)) {
+      if (finished) finished();
+      co_return;
+    }
+    delta += FrameTime(unscaledTime);
+    float e = Clamp01If(clamp, ease(CoroutineUtils::Progress(delta, duration, clamp)));
+    changed(mix(start, end, e));
+    co_await WaitForNextFrame{};
+  }
+}
+
+}  // namespace
+
 // ---- waits ----
 
 Routine CoroutineUtils::Delay(float delayInSeconds, Callback finishedCallback) {
@@ -227,50 +252,20 @@ Routine CoroutineUtils::RotateToInternal(bool isLocal, Transform* transform, Vec
 
 Routine CoroutineUtils::LerpFloatInternal(float startValue, float endValue, float duration, FloatCallback valueChangedCallback,
                                           Callback finishedCallback, Ease ease, bool clamp, bool unscaledTime) {
-  if (!valueChangedCallback) co_return;
-  float delta = 0.0f;
-  for (;;) {
-    if (!(delta <= duration)) {
-      if (finishedCallback) finishedCallback();
-      co_return;
-    }
-    delta += FrameTime(unscaledTime);
-    float e = Clamp01If(clamp, ease(Progress(delta, duration, clamp)));
-    valueChangedCallback(startValue + (endValue - startValue) * e);
-    co_await WaitForNextFrame{};
-  }
+  return LerpValue(startValue, endValue, duration, std::move(valueChangedCallback), LerpScalar, std::move(ease),
+                   std::move(finishedCallback), clamp, unscaledTime);
 }
 
 Routine CoroutineUtils::LerpVectorInternal(Vector3 startValue, Vector3 endValue, float duration, VectorCallback valueChangedCallback,
                                            Ease ease, Callback finishedCallback, bool clamp, bool unscaledTime) {
-  if (!valueChangedCallback) co_return;
-  float delta = 0.0f;
-  for (;;) {
-    if (!(delta <= duration)) {
-      if (finishedCallback) finishedCallback();
-      co_return;
-    }
-    delta += FrameTime(unscaledTime);
-    float e = Clamp01If(clamp, ease(Progress(delta, duration, clamp)));
-    valueChangedCallback(Lerp3(startValue, endValue, e));
-    co_await WaitForNextFrame{};
-  }
+  return LerpValue(startValue, endValue, duration, std::move(valueChangedCallback), Lerp3, std::move(ease),
+                   std::move(finishedCallback), clamp, unscaledTime);
 }
 
 Routine CoroutineUtils::LerpColourInternal(Color startColour, Color endColour, float duration, ColourCallback valueChangedCallback,
                                            Ease ease, Callback finishedCallback, bool clamp, bool unscaledTime) {
-  if (!valueChangedCallback) co_return;
-  float delta = 0.0f;
-  for (;;) {
-    if (!(delta <= duration)) {
-      if (finishedCallback) finishedCallback();
-      co_return;
-    }
-    delta += FrameTime(unscaledTime);
-    float e = Clamp01If(clamp, ease(Progress(delta, duration, clamp)));
-    valueChangedCallback(Lerp4(startColour, endColour, e));
-    co_await WaitForNextFrame{};
-  }
+  return LerpValue(startColour, endColour, duration, std::move(valueChangedCallback), Lerp4, std::move(ease),
+                   std::move(finishedCallback), clamp, unscaledTime);
 }
 
 // ---- ease resolution: resolve in the first step, then run the core nested ----

@@ -9,7 +9,8 @@
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/input/input.h"
-#include "engine/object/world.h"
+#include "engine/object/routine_scheduler.h"
+#include "engine/object/world_internal.h"
 #include "engine/scene/scene_manager.h"
 
 namespace Engine {
@@ -85,14 +86,14 @@ void Application::Quit() { Get().m_quitRequested = true; }
 void Application::SendPause(bool paused) {
   if (m_paused == paused) return;
   m_paused = paused;
-  World::Get().SendPause(paused);
+  WorldInternal::SendPause(paused);
   Guarded("a pause handler", [this, paused] { pauseChanged.Send(paused); });
 }
 
 void Application::SendFocus(bool focused) {
   if (m_focused == focused) return;
   m_focused = focused;
-  World::Get().SendFocus(focused);
+  WorldInternal::SendFocus(focused);
   Guarded("a focus handler", [this, focused] { focusChanged.Send(focused); });
 }
 
@@ -100,7 +101,7 @@ void Application::DoQuit() {
   if (m_quitDone) return;
   m_quitDone = true;
   m_quitting = true;
-  World::Get().SendQuit();
+  WorldInternal::SendQuit();
   Guarded("a quit handler", [this] { quitting.Send(); });
   auto systems = m_systems;
   for (auto* s : systems) Guarded("a system's quit", [s] { s->OnQuit(); });
@@ -153,7 +154,7 @@ bool Application::RunFrame() {
   w.RunLateUpdate();
   for (auto* s : systems) Guarded("rendering", [s] { s->Render(); });
   RoutineScheduler::TickEndOfFrame();
-  w.FlushDestroyed();
+  WorldInternal::FlushDestroyed();
   for (auto* s : systems) Guarded("the end of the frame", [s] { s->EndFrame(); });
   // A suspended game only needs to notice that it is back; it need not draw at full rate.
   int rate = Time::targetFrameRate();

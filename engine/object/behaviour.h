@@ -44,6 +44,7 @@ class Behaviour : public Component {
 
  private:
   friend class World;
+  friend class WorldInternal;
   friend class GameObject;
   bool m_enabled = true;
   bool m_awoken = false;

@@ -1,7 +1,7 @@
 #include "engine/object/game_object.h"
 
 #include "engine/object/behaviour.h"
-#include "engine/object/world.h"
+#include "engine/object/world_internal.h"
 
 namespace Engine {
 
@@ -23,17 +23,17 @@ void GameObject::SetActive(bool active) {
   m_activeSelf = active;
   bool now = activeInHierarchy();
   if (was == now) return;
-  if (now) World::Get().OnBecameActive(this);
-  else World::Get().OnBecameInactive(this);
+  if (now) WorldInternal::OnBecameActive(this);
+  else WorldInternal::OnBecameInactive(this);
 }
 
 Component* GameObject::AddComponentOwned(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->m_gameObject = this;
   m_components.push_back(std::move(c));
-  World& w = World::Get();
-  w.MarkBehavioursChanged();
-  if (auto* b = dynamic_cast<Behaviour*>(raw); b && activeInHierarchy() && !w.activationSuspended()) w.AwakeAndEnable(b);
+  WorldInternal::MarkBehavioursChanged();
+  if (auto* b = dynamic_cast<Behaviour*>(raw); b && activeInHierarchy() && !WorldInternal::activationSuspended())
+    WorldInternal::AwakeAndEnable(b);
   return raw;
 }
 

@@ -100,6 +100,4 @@ bool Routine::Tick(bool endOfFramePass) {
   return !Done();
 }
 
-void RoutineHandle::Stop() const { RoutineScheduler::Stop(*this); }
-
 }  // namespace Engine

@@ -134,16 +134,4 @@ class RoutineHandle {
   std::shared_ptr<RoutineEntry> m_entry;
 };
 
-/// The engine's one scheduler: resumes routines after the update pass and at the end of the frame.
-class RoutineScheduler {
- public:
-  static RoutineHandle Start(Behaviour* owner, Routine r);
-  static void Stop(const RoutineHandle& h);
-  static void StopAllOf(const Behaviour* owner);
-  static void TickFrame();       // after Update
-  static void TickEndOfFrame();  // after rendering
-  static size_t RunningCount();
-  static void Clear();
-};
-
 }  // namespace Engine

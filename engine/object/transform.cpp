@@ -4,7 +4,7 @@
 
 #include "engine/base/log.h"
 #include "engine/object/game_object.h"
-#include "engine/object/world.h"
+#include "engine/object/world_internal.h"
 
 namespace Engine {
 
@@ -134,8 +134,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   parentChanged.Send(this);
   bool nowActive = go->activeInHierarchy();
   if (wasActive != nowActive) {
-    if (nowActive) World::Get().OnBecameActive(go);
-    else World::Get().OnBecameInactive(go);
+    if (nowActive) WorldInternal::OnBecameActive(go);
+    else WorldInternal::OnBecameInactive(go);
   }
 }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/base/log.h"
+#include "engine/object/routine_scheduler.h"
 #include "engine/object/type_registry.h"
+#include "engine/object/world_internal.h"
 
 namespace Engine {
 
@@ -27,11 +29,15 @@ World& World::Get() {
 }
 
 GameObject* World::CreateGameObject(const std::string& name, Transform* parent) {
-  return CreateGameObjectInScene(name, parent, m_activeScene, nullptr);
+  return CreateInScene(name, parent, m_activeScene, nullptr);
 }
 
-GameObject* World::CreateGameObjectInScene(const std::string& name, Transform* parent, int sceneHandle,
-                                           const TypeInfo* transformType) {
+GameObject* WorldInternal::CreateGameObjectInScene(const std::string& name, Transform* parent, int sceneHandle,
+                                                   const TypeInfo* transformType) {
+  return World::Get().CreateInScene(name, parent, sceneHandle, transformType);
+}
+
+GameObject* World::CreateInScene(const std::string& name, Transform* parent, int sceneHandle, const TypeInfo* transformType) {
   std::unique_ptr<GameObject> go(new GameObject());
   go->SetName(name);
   go->m_sceneHandle = parent ? parent->gameObject()->m_sceneHandle : sceneHandle;
@@ -83,7 +89,7 @@ GameObject* World::Find(const std::string& name) const {
 
 // ---- lifecycle ----
 
-void World::AwakeAndEnable(Behaviour* b) {
+void WorldInternal::AwakeAndEnable(Behaviour* b) {
   if (!b->IsAlive()) return;
   if (!b->m_awoken) {
     b->m_awoken = true;
@@ -94,26 +100,32 @@ void World::AwakeAndEnable(Behaviour* b) {
     b->m_enabledCalled = true;
     RunGuarded(b, "OnEnable", [b] { b->OnEnable(); });
   }
-  m_behavioursDirty = true;
+  World::Get().m_behavioursDirty = true;
 }
 
-void World::EnableBehaviour(Behaviour* b) {
+void WorldInternal::EnableBehaviour(Behaviour* b) {
   if (!activationSuspended()) AwakeAndEnable(b);
 }
 
-void World::DisableBehaviour(Behaviour* b) {
+void WorldInternal::DisableBehaviour(Behaviour* b) {
   if (b->m_enabledCalled) {
     b->m_enabledCalled = false;
     RunGuarded(b, "OnDisable", [b] { b->OnDisable(); });
   }
 }
 
-void World::OnBecameActive(GameObject* go) {
+void WorldInternal::MarkBehavioursChanged() { World::Get().m_behavioursDirty = true; }
+
+void WorldInternal::OnBecameActive(GameObject* go) {
   if (activationSuspended()) return;
   ActivateTree(go);
 }
 
-void World::ActivateTree(GameObject* root) {
+void WorldInternal::SuspendActivation() { ++World::Get().m_activationSuspended; }
+void WorldInternal::ResumeActivation() { --World::Get().m_activationSuspended; }
+bool WorldInternal::activationSuspended() { return World::Get().m_activationSuspended > 0; }
+
+void WorldInternal::ActivateTree(GameObject* root) {
   if (!root->activeInHierarchy()) return;
   // Parent before children; a child inactive by itself keeps its subtree asleep.
   std::vector<Ref<GameObject>> order;
@@ -125,7 +137,7 @@ void World::ActivateTree(GameObject* root) {
   }
 }
 
-void World::OnBecameInactive(GameObject* go) {
+void WorldInternal::OnBecameInactive(GameObject* go) {
   // The object itself (already switched off) and every descendant that was active with it.
   std::vector<Ref<GameObject>> order{Ref<GameObject>(go)};
   for (Transform* k : go->transform()->children())
@@ -189,20 +201,20 @@ void World::RunLateUpdate() {
   });
 }
 
-void World::SendPause(bool paused) {
-  ForEachBehaviour([paused](Behaviour* b) {
+void WorldInternal::SendPause(bool paused) {
+  World::Get().ForEachBehaviour([paused](Behaviour* b) {
     if (b->m_awoken) RunGuarded(b, "OnApplicationPause", [b, paused] { b->OnApplicationPause(paused); });
   });
 }
 
-void World::SendFocus(bool focused) {
-  ForEachBehaviour([focused](Behaviour* b) {
+void WorldInternal::SendFocus(bool focused) {
+  World::Get().ForEachBehaviour([focused](Behaviour* b) {
     if (b->m_awoken) RunGuarded(b, "OnApplicationFocus", [b, focused] { b->OnApplicationFocus(focused); });
   });
 }
 
-void World::SendQuit() {
-  ForEachBehaviour([](Behaviour* b) {
+void WorldInternal::SendQuit() {
+  World::Get().ForEachBehaviour([](Behaviour* b) {
     if (b->m_awoken) RunGuarded(b, "OnApplicationQuit", [b] { b->OnApplicationQuit(); });
   });
 }
@@ -241,7 +253,7 @@ void World::DestroyComponentNow(Component* c) {
   GameObject* go = c->gameObject();
   if (auto* b = dynamic_cast<Behaviour*>(c)) {
     RoutineScheduler::StopAllOf(b);
-    DisableBehaviour(b);
+    WorldInternal::DisableBehaviour(b);
     if (b->m_awoken && !b->m_destroyed) {
       b->m_destroyed = true;
       RunGuarded(b, "OnDestroy", [b] { b->OnDestroy(); });
@@ -270,7 +282,7 @@ void World::DestroyGameObjectNow(GameObject* go) {
     for (auto& b : BehavioursOf(go)) {
       if (!b) continue;
       RoutineScheduler::StopAllOf(b.get());
-      DisableBehaviour(b.get());
+      WorldInternal::DisableBehaviour(b.get());
     }
   }
   for (auto& b : BehavioursOf(go)) {
@@ -295,25 +307,29 @@ void World::DestroyGameObjectNow(GameObject* go) {
   m_behavioursDirty = true;
 }
 
-void World::FlushDestroyed() {
-  auto pending = std::move(m_pendingDestroy);
-  m_pendingDestroy.clear();
+void WorldInternal::FlushDestroyed() {
+  World& w = World::Get();
+  auto pending = std::move(w.m_pendingDestroy);
+  w.m_pendingDestroy.clear();
   for (auto& r : pending)
-    if (r) DestroyImmediate(r.get());
-  m_objects.erase(std::remove(m_objects.begin(), m_objects.end(), nullptr), m_objects.end());
+    if (r) w.DestroyImmediate(r.get());
+  w.m_objects.erase(std::remove(w.m_objects.begin(), w.m_objects.end(), nullptr), w.m_objects.end());
   g_graveyardComponents.clear();
   g_graveyardObjects.clear();
 }
 
-void World::DestroyScene(int sceneHandle) {
-  for (GameObject* root : RootObjects(sceneHandle)) DestroyGameObjectNow(root);
+void WorldInternal::SetActiveSceneHandle(int h) { World::Get().m_activeScene = h; }
+
+void WorldInternal::DestroyScene(int sceneHandle) {
+  World& w = World::Get();
+  for (GameObject* root : w.RootObjects(sceneHandle)) w.DestroyGameObjectNow(root);
 }
 
 void World::Reset() {
   for (GameObject* root : Objects())
     if (!root->transform()->parent()) DestroyGameObjectNow(root);
   RoutineScheduler::Clear();
-  FlushDestroyed();
+  WorldInternal::FlushDestroyed();
   m_objects.clear();
   m_pendingDestroy.clear();
   m_behaviourSnapshot.clear();

@@ -1,5 +1,7 @@
 #pragma once
-// The World owns every game object and runs the lifecycle passes. One per process.
+// The World owns every game object: it creates, finds and destroys them, and runs the
+// behaviour passes of a frame. One per process. The hooks through which game objects, scenes
+// and the frame loop drive the lifecycle are in world_internal.h.
 
 #include <cstdint>
 #include <functional>
@@ -16,23 +18,15 @@ class World {
   static World& Get();
 
   GameObject* CreateGameObject(const std::string& name, Transform* parent);
-  /// For loaders: into a given scene, with a transform made by `transformType` when given.
-  GameObject* CreateGameObjectInScene(const std::string& name, Transform* parent, int sceneHandle,
-                                      const class TypeInfo* transformType);
 
   /// Deferred: the object goes at the end of the frame. Components of a game object too.
   void Destroy(Object* obj);
   void DestroyImmediate(Object* obj);
-  /// Runs the deferred destructions now (the loop calls it at the end of every frame).
-  void FlushDestroyed();
 
   /// Scene the new root objects go into.
   int activeSceneHandle() const { return m_activeScene; }
-  void SetActiveSceneHandle(int h) { m_activeScene = h; }
   /// Moves a root object (and its hierarchy) to another scene.
   void MoveToScene(GameObject* root, int sceneHandle);
-  /// Destroys every object of a scene now, children first.
-  void DestroyScene(int sceneHandle);
 
   /// Live game objects in creation order.
   std::vector<GameObject*> Objects() const;
@@ -60,35 +54,21 @@ class World {
     return out;
   }
 
-  // Passes, called by the frame loop.
+  /// The behaviour passes of a frame, in the order the frame loop runs them; a benchmark may
+  /// time one on its own.
   void RunStarts();
   void RunFixedUpdate();
   void RunUpdate();
   void RunLateUpdate();
-  void SendPause(bool paused);
-  void SendFocus(bool focused);
-  void SendQuit();
-
-  /// While suspended, new components are not awoken; the loader wakes the finished tree.
-  void SuspendActivation() { ++m_activationSuspended; }
-  void ResumeActivation() { --m_activationSuspended; }
-  bool activationSuspended() const { return m_activationSuspended > 0; }
-  /// Awakes and enables a freshly loaded tree, parent before children.
-  void ActivateTree(GameObject* root);
 
   /// Destroys everything (tests; process end).
   void Reset();
 
-  // Lifecycle hooks used by GameObject and Behaviour.
-  void OnBecameActive(GameObject* go);
-  void OnBecameInactive(GameObject* go);
-  void EnableBehaviour(Behaviour* b);
-  void DisableBehaviour(Behaviour* b);
-  void AwakeAndEnable(Behaviour* b);
-  void MarkBehavioursChanged() { m_behavioursDirty = true; }
-
  private:
+  // The lifecycle hooks of the object, scene and loop layers (world_internal.h).
+  friend class WorldInternal;
   World() = default;
+  GameObject* CreateInScene(const std::string& name, Transform* parent, int sceneHandle, const class TypeInfo* transformType);
   template <typename F> void ForEachBehaviour(F&& f);
   void DestroyGameObjectNow(GameObject* go);
   void DestroyComponentNow(Component* c);

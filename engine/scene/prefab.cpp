@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/base/log.h"
+#include "engine/object/world_internal.h"
 #include "engine/scene/resources.h"
 
 namespace Engine {
@@ -112,7 +113,7 @@ class TreeReader {
       else name = go->name();
       if (o.contains("overrides")) ApplyOverrides(go, o["overrides"], name);
     } else {
-      go = World::Get().CreateGameObjectInScene(name, parent, sceneHandle, TransformType(o, name));
+      go = WorldInternal::CreateGameObjectInScene(name, parent, sceneHandle, TransformType(o, name));
       m_created.push_back(go);
     }
     if (o.contains("id")) Register(o["id"], go, name);
@@ -206,18 +207,17 @@ class TreeReader {
 /// Builds with activation held back, then wakes the finished trees; on error removes them.
 template <typename F>
 auto BuildSuspended(const std::string& file, F&& build) {
-  World& w = World::Get();
   TreeReader reader(file);
-  w.SuspendActivation();
+  WorldInternal::SuspendActivation();
   try {
     auto result = build(reader);
-    w.ResumeActivation();
+    WorldInternal::ResumeActivation();
     return result;
   } catch (...) {
-    w.ResumeActivation();
+    WorldInternal::ResumeActivation();
     // Children were made after their parents: reverse order removes them first.
     for (auto it = reader.created().rbegin(); it != reader.created().rend(); ++it)
-      if ((*it)->IsAlive()) w.DestroyImmediate(*it);
+      if ((*it)->IsAlive()) World::Get().DestroyImmediate(*it);
     throw;
   }
 }
@@ -242,7 +242,7 @@ GameObject* Instantiate(const Prefab& prefab, Transform* parent) {
   int scene = parent ? parent->gameObject()->sceneHandle() : World::Get().activeSceneHandle();
   try {
     GameObject* root = BuildSuspended(prefab.file(), [&](TreeReader& r) { return r.Build(prefab.root(), parent, scene); });
-    World::Get().ActivateTree(root);
+    WorldInternal::ActivateTree(root);
     return root;
   } catch (const AssetError& e) {
     Log::Error(e.what());
@@ -264,7 +264,7 @@ GameObject* Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotat
     Log::Error(e.what());
     return nullptr;
   }
-  World::Get().ActivateTree(root);
+  WorldInternal::ActivateTree(root);
   return root;
 }
 
@@ -272,7 +272,7 @@ std::vector<GameObject*> ReadSceneObjects(const Json& doc, const std::string& fi
   if (!doc.contains("objects") || !doc["objects"].is_array()) throw AssetError(file + ": a scene needs an \"objects\" array");
   auto roots = BuildSuspended(file, [&](TreeReader& r) { return r.BuildMany(doc["objects"], sceneHandle); });
   for (GameObject* g : roots)
-    if (g->IsAlive()) World::Get().ActivateTree(g);
+    if (g->IsAlive()) WorldInternal::ActivateTree(g);
   return roots;
 }
 

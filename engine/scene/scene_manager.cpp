@@ -5,6 +5,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/time.h"
+#include "engine/object/world_internal.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/resources.h"
 
@@ -59,7 +60,7 @@ void EnsureDefaultScene() {
   sc.isLoaded = true;
   s.loaded.push_back(sc);
   s.activeHandle = 1;
-  World::Get().SetActiveSceneHandle(1);
+  WorldInternal::SetActiveSceneHandle(1);
 }
 
 void SetActive(int handle) {
@@ -67,7 +68,7 @@ void SetActive(int handle) {
   if (s.activeHandle == handle) return;
   Scene prev = s.activeHandle ? *FindLoaded(s.activeHandle) : Scene{};
   s.activeHandle = handle;
-  World::Get().SetActiveSceneHandle(handle);
+  WorldInternal::SetActiveSceneHandle(handle);
   if (Scene* now = FindLoaded(handle)) SceneManager::activeSceneChanged.Send(prev, *now);
 }
 
@@ -76,7 +77,7 @@ void UnloadNow(int handle) {
   Scene* sc = FindLoaded(handle);
   if (!sc) return;
   Scene copy = *sc;
-  World::Get().DestroyScene(handle);
+  WorldInternal::DestroyScene(handle);
   s.loaded.erase(std::remove_if(s.loaded.begin(), s.loaded.end(), [&](const Scene& x) { return x.handle == handle; }),
                  s.loaded.end());
   if (s.activeHandle == handle) {
@@ -107,7 +108,7 @@ Scene LoadNow(const Request& r, bool& failed) {
   bool makeActive = r.mode == LoadSceneMode::Single || s.activeHandle == 0;
   // Objects made while the scene loads belong to it; additive loads restore the active scene.
   int previousActive = s.activeHandle;
-  World::Get().SetActiveSceneHandle(sc.handle);
+  WorldInternal::SetActiveSceneHandle(sc.handle);
   try {
     Json doc = Resources::ReadJsonFile(Resources::AssetRoot() / (r.path + ".json"));
     ReadSceneObjects(doc, r.path + ".json", sc.handle);
@@ -120,7 +121,7 @@ Scene LoadNow(const Request& r, bool& failed) {
     s.activeHandle = 0;
     SetActive(sc.handle);
   } else {
-    World::Get().SetActiveSceneHandle(previousActive);
+    WorldInternal::SetActiveSceneHandle(previousActive);
   }
   if (r.mode == LoadSceneMode::Single) Time::MarkLevelLoaded();
   SceneManager::sceneLoaded.Send(sc, r.mode);
@@ -317,7 +318,7 @@ void SceneManager::Reset() {
   World::Get().Reset();
   State& s = S();
   s = State{};
-  World::Get().SetActiveSceneHandle(1);
+  WorldInternal::SetActiveSceneHandle(1);
 }
 
 }  // namespace Engine

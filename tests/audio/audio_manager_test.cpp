@@ -4,6 +4,7 @@
 
 #include "engine/base/time.h"
 #include "engine/object/routine.h"
+#include "engine/object/routine_scheduler.h"
 #include "engine/scene/scene_manager.h"
 #include "tests/audio/audio_fixture.h"
 

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
 #include "engine/object/routine.h"
 #include "engine/object/world.h"
 #include "tests/support/engine_fixture.h"
@@ -61,27 +66,72 @@ TEST_F(RoutineTest, ScaledWaitsStopWithTheClockRealWaitsDoNot) {
   EXPECT_TRUE(scaled);
 }
 
-TEST_F(RoutineTest, DroppedWithItsOwner) {
+Routine StepThenThrow(std::vector<int>& out) {
+  out.push_back(1);
+  co_await WaitForNextFrame{};
+  throw std::runtime_error("boom");
+}
+
+// A host whose teardown callbacks start routines on itself.
+class TeardownHost : public Behaviour {
+ public:
+  std::function<void(TeardownHost*)> onDisable, onDestroy;
+  void OnDisable() override { if (onDisable) onDisable(this); }
+  void OnDestroy() override { if (onDestroy) onDestroy(this); }
+};
+
+TEST_F(RoutineTest, EachWayARoutineEndsIsReported) {
   struct Case {
     const char* name;
-    std::function<void(Host*)> end;
+    // Starts the routine on `h`, writing its steps to `out`, and ends it (or lets it run).
+    std::function<RoutineHandle(TeardownHost* h, std::vector<int>& out)> run;
     RoutineEnd expected;
+    std::vector<int> steps;
+  };
+  auto thenDo = [](void (*end)(TeardownHost*, const RoutineHandle&)) {
+    return [end](TeardownHost* h, std::vector<int>& out) {
+      RoutineHandle r = h->StartCoroutine(Steps(out));
+      end(h, r);
+      return r;
+    };
+  };
+  // Routines started while the owner is torn down slip past the stop that comes first.
+  auto startFromTeardown = [](bool fromDisable, void (*destroy)(TeardownHost*)) {
+    return [fromDisable, destroy](TeardownHost* h, std::vector<int>& out) {
+      auto r = std::make_shared<RoutineHandle>();
+      auto start = [r, &out](TeardownHost* self) { *r = self->StartCoroutine(Steps(out)); };
+      if (fromDisable) h->onDisable = start;
+      else h->onDestroy = start;
+      destroy(h);
+      return *r;
+    };
   };
   std::vector<Case> cases = {
-      {"stop through the handle", nullptr, RoutineEnd::Stopped},
-      {"owner destroyed", [](Host* h) { DestroyImmediate(h->gameObject()); }, RoutineEnd::Stopped},
-      {"owner deactivated", [](Host* h) { h->gameObject()->SetActive(false); }, RoutineEnd::Stopped},
-      {"component destroyed", [](Host* h) { DestroyImmediate(h); }, RoutineEnd::Stopped},
+      {"stop through the handle", thenDo([](TeardownHost*, const RoutineHandle& r) { r.Stop(); }), RoutineEnd::Stopped, {1}},
+      {"stop through the owner", thenDo([](TeardownHost* h, const RoutineHandle& r) { h->StopCoroutine(r); }),
+       RoutineEnd::Stopped, {1}},
+      {"owner destroyed", thenDo([](TeardownHost* h, const RoutineHandle&) { DestroyImmediate(h->gameObject()); }),
+       RoutineEnd::Stopped, {1}},
+      {"owner deactivated", thenDo([](TeardownHost* h, const RoutineHandle&) { h->gameObject()->SetActive(false); }),
+       RoutineEnd::Stopped, {1}},
+      {"component destroyed", thenDo([](TeardownHost* h, const RoutineHandle&) { DestroyImmediate(h); }), RoutineEnd::Stopped, {1}},
+      {"runs to its end", [](TeardownHost* h, std::vector<int>& out) { return h->StartCoroutine(Steps(out)); },
+       RoutineEnd::Finished, {1, 2, 3}},
+      {"throws", [](TeardownHost* h, std::vector<int>& out) { return h->StartCoroutine(StepThenThrow(out)); },
+       RoutineEnd::Failed, {1}},
+      {"started in OnDestroy of its object", startFromTeardown(false, [](TeardownHost* h) { DestroyImmediate(h->gameObject()); }),
+       RoutineEnd::OwnerGone, {1}},
+      {"started in OnDisable of its destroyed component", startFromTeardown(true, [](TeardownHost* h) { DestroyImmediate(h); }),
+       RoutineEnd::OwnerGone, {1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Host* h = GameObject::Create(c.name)->AddComponent<Host>();
+    auto* h = GameObject::Create(c.name)->AddComponent<TeardownHost>();
     std::vector<int> out;
-    auto handle = h->StartCoroutine(Steps(out));
-    if (c.end) c.end(h);
-    else handle.Stop();
+    RoutineHandle handle = c.run(h, out);
+    ASSERT_TRUE(handle) << "the routine started";
     Step(3);
-    EXPECT_EQ(out, (std::vector<int>{1})) << "no remaining step runs";
+    EXPECT_EQ(out, c.steps) << "no step runs after the end";
     EXPECT_FALSE(handle.IsRunning());
     EXPECT_EQ(handle.End(), c.expected);
   }

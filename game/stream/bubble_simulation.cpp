@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <sstream>
 #include <stdexcept>
 
@@ -99,19 +100,36 @@ Engine::InstanceLayout BubbleSimulation::InstanceLayout() {
           {"instanceVelocity", 96, AttributeFormat::Float4}};
 }
 
+namespace {
+// One triangle around the unit disc (its edges touch the circle) rather than a quad of two:
+// a bubble is a few texels wide, so a rasterizer's cost is its vertices and triangles.
+const std::array<Engine::Vector3, 3> BILLBOARD_CORNERS{{{0.0f, 2.0f, 0.0f}, {1.7320508f, -1.0f, 0.0f}, {-1.7320508f, -1.0f, 0.0f}}};
+}  // namespace
+
 std::shared_ptr<Engine::Mesh> BubbleSimulation::CreateBillboardMesh() {
-  // One triangle around the unit disc (its edges touch the circle) rather than a quad of two:
-  // a bubble is a few texels wide, so a rasterizer's cost is its vertices and triangles.
-  const float side = std::sqrt(3.0f);
   auto mesh = std::make_shared<Engine::Mesh>("Bubble billboard");
   mesh->SetVertices(std::vector<Engine::Vector3>(3, Engine::Vector3::zero()));
-  mesh->SetNormals({{0, 2, 0}, {side, -1, 0}, {-side, -1, 0}});
+  mesh->SetNormals({BILLBOARD_CORNERS.begin(), BILLBOARD_CORNERS.end()});
   mesh->SetColors(std::vector<Engine::Color>(3, Engine::Color::white()));
   mesh->SetUVs(0, std::vector<Engine::Vector4>(3, {1, 0, 0, 0.1f}));
   mesh->SetUVs(1, std::vector<Engine::Vector4>(3, {0, 1, 0, 0.1f}));
   mesh->SetUVs(2, std::vector<Engine::Vector4>(3, {0, 0, 1, 0.1f}));
   mesh->SetTriangles({0, 1, 2});
   mesh->RecalculateBounds();
+  return mesh;
+}
+
+std::shared_ptr<Engine::Mesh> BubbleSimulation::CreateBillboardTriangles(int population) {
+  const auto count = static_cast<size_t>(population) * BILLBOARD_CORNERS.size();
+  std::vector<Engine::Vector3> corners;
+  corners.reserve(count);
+  for (int i = 0; i < population; ++i) corners.insert(corners.end(), BILLBOARD_CORNERS.begin(), BILLBOARD_CORNERS.end());
+  std::vector<uint32_t> indices(count);
+  std::iota(indices.begin(), indices.end(), 0u);
+  auto mesh = std::make_shared<Engine::Mesh>("Bubble billboard triangles");
+  mesh->SetVertices(std::vector<Engine::Vector3>(count, Engine::Vector3::zero()));
+  mesh->SetNormals(std::move(corners));
+  mesh->SetTriangles(indices);
   return mesh;
 }
 
@@ -214,6 +232,10 @@ BubbleSimulation::BubbleSimulation(const Engine::GpuContext& context, const Bubb
   Engine::Log::Info("_EmissionPos ", Format(m_emitterPosition));
 
   m_billboardMesh = CreateBillboardMesh();
+  const int64_t recordTexels = static_cast<int64_t>(m_population) * MeshProperties::Size() / 16;
+  if (context.Limits().textureBuffers && recordTexels <= context.Limits().maxTextureBufferSize) {
+    m_billboardTriangles = CreateBillboardTriangles(m_population);
+  }
   m_billboardArgsBuffer = std::make_shared<Engine::GpuBuffer>(1, 20, Engine::GpuBufferType::IndirectArguments);
   const uint32_t billboardArgs[5] = {m_billboardMesh->GetIndexCount(0), static_cast<uint32_t>(m_population), 0, 0, 0};
   m_billboardArgsBuffer->SetData(billboardArgs, sizeof billboardArgs);
@@ -358,7 +380,10 @@ int32_t BubbleSimulation::seedIndex() const {
 
 void BubbleSimulation::PublishGlobals(Engine::Color particleColor, Engine::Material* billboardMaterial,
                                       float radiusScale) const {
-  if (billboardMaterial != nullptr) billboardMaterial->SetFloat("_RadiusScale", radiusScale);
+  if (billboardMaterial != nullptr) {
+    billboardMaterial->SetFloat("_RadiusScale", radiusScale);
+    if (m_billboardTriangles) billboardMaterial->EnableKeyword(BILLBOARD_RECORD_TEXELS);
+  }
   Engine::Shader::SetGlobalColor("_VQParticleColor", particleColor);
   if (m_meshPropertiesBuffer) Engine::Shader::SetGlobalBuffer("_Properties", m_meshPropertiesBuffer);
   Engine::Shader::SetGlobalMatrix("_GlobalTransformation", Engine::Matrix4x4::identity());
@@ -371,6 +396,11 @@ void BubbleSimulation::AddDirectDraw(Engine::DrawList& list, const Engine::Mater
 
 void BubbleSimulation::RenderParticles(Engine::DrawList& list, const Engine::Material& material) const {
   if (!m_billboardMesh || !m_billboardArgsBuffer || !m_meshPropertiesBuffer) return;
+  if (m_billboardTriangles && material.IsKeywordEnabled(BILLBOARD_RECORD_TEXELS)) {
+    list.AddMesh(*m_billboardTriangles, 0, Engine::Matrix4x4::identity(), material, 0);
+    list.LastEntry().worldBounds = m_bounds;
+    return;
+  }
   list.AddInstancedIndirect(*m_billboardMesh, 0, material, *m_billboardArgsBuffer, 0, m_bounds, 0);
 }
 

@@ -137,7 +137,11 @@ class BubbleSimulation {
   /// The direct draw: the mesh's sub-mesh 0, instanced indirectly from the arguments buffer,
   /// inside bounds(), on `layer`.
   void AddDirectDraw(Engine::DrawList& list, const Engine::Material& material, int layer) const;
-  /// The billboard draw into a fluid renderer's list, with `material`.
+  /// The billboard draw into a fluid renderer's list, with `material`: where buffer textures
+  /// serve and the material reads the records through one (PublishGlobals sets its keyword
+  /// BILLBOARD_RECORD_TEXELS), one draw of three vertices per record, whose vertex stage
+  /// fetches its record; else one triangle instanced per record. Software rasterizers run
+  /// their whole vertex pipeline once per instance, so the single draw costs them a fraction.
   void RenderParticles(Engine::DrawList& list, const Engine::Material& material) const;
 
   /// Blocking copy of every record.
@@ -175,6 +179,9 @@ class BubbleSimulation {
   /// Three vertices at the origin whose normals are the corner offsets of a triangle around the
   /// unit disc (the billboard mesh).
   static std::shared_ptr<Engine::Mesh> CreateBillboardMesh();
+  /// The billboard mesh's three vertices repeated once per record, in order.
+  static std::shared_ptr<Engine::Mesh> CreateBillboardTriangles(int population);
+  static constexpr const char* BILLBOARD_RECORD_TEXELS = "BILLBOARD_RECORD_TEXELS";
 
  private:
   KernelParameters StepValues(float timeStep);
@@ -198,6 +205,7 @@ class BubbleSimulation {
 
   std::shared_ptr<Engine::Mesh> m_mesh;
   std::shared_ptr<Engine::Mesh> m_billboardMesh;
+  std::shared_ptr<Engine::Mesh> m_billboardTriangles;  // empty where buffer textures do not serve
   std::shared_ptr<Engine::ComputeShader> m_computeShader;
   int m_kernel = -1;
   bool m_texelReads = false;

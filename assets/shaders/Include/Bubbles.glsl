@@ -18,15 +18,15 @@ out vec3 v_BubbleRay;             // view-space point of the quad: the ray throu
 flat out vec4 v_BubbleSphere;     // view-space centre c, and |c|^2 - r^2
 flat out float v_BubbleInvRadius;
 
-// `corner` is (+-1, +-1). Records that are not alive, and spheres around the camera, fall
-// outside the clip volume.
-void BubbleVertex(vec2 corner, float radiusScale) {
-  vec3 world = (_GlobalTransformation * vec4(instancePosition.xyz, 1.0)).xyz;
-  float radius = 0.5 * instanceScale * length(_GlobalTransformation[0].xyz) * radiusScale;
+// `corner` is the offset of a corner of the shape around the unit disc. Bubbles that are not
+// alive, and spheres around the camera, fall outside the clip volume.
+void BubbleVertexAt(vec3 position, float diameter, bool alive, vec2 corner, float radiusScale) {
+  vec3 world = (_GlobalTransformation * vec4(position, 1.0)).xyz;
+  float radius = 0.5 * diameter * length(_GlobalTransformation[0].xyz) * radiusScale;
   vec3 c = (u_View * vec4(world, 1.0)).xyz;
   float d2 = dot(c, c);
   float r2 = radius * radius;
-  if (instanceState != 1 || radius <= 0.0 || d2 <= r2 * 1.0001) {
+  if (!alive || radius <= 0.0 || d2 <= r2 * 1.0001) {
     v_BubbleRay = vec3(0.0);
     v_BubbleSphere = vec4(0.0);
     v_BubbleInvRadius = 0.0;
@@ -45,6 +45,11 @@ void BubbleVertex(vec2 corner, float radiusScale) {
   v_BubbleSphere = vec4(c, d2 - r2);
   v_BubbleInvRadius = 1.0 / radius;
   gl_Position = u_Projection * vec4(p, 1.0);
+}
+
+// The bubble of this instance's record.
+void BubbleVertex(vec2 corner, float radiusScale) {
+  BubbleVertexAt(instancePosition.xyz, instanceScale, instanceState == 1, corner, radiusScale);
 }
 #endif
 

@@ -56,6 +56,8 @@ class BubbleWall : public FluidParticleSystem {
   }
   void RenderParticles(DrawList& list, const Material& material) override { m_sim->RenderParticles(list, material); }
   void RenderParticles(DrawList& list) override { RenderParticles(list, m_material); }
+  /// From now on the billboards are drawn one instance per record.
+  void DrawInstanced() { m_material.DisableKeyword(Stream::BubbleSimulation::BILLBOARD_RECORD_TEXELS); }
 
  private:
   std::unique_ptr<Stream::BubbleSimulation> m_sim;
@@ -111,6 +113,24 @@ class FluidDepthTest : public GpuTest {
   std::shared_ptr<Mesh> m_cube = Primitives::CreateCube();
   std::shared_ptr<Mesh> m_quad = Primitives::CreateQuad();
 };
+
+// The billboards drawn as triangles that fetch their records and drawn as instances make the
+// same picture.
+TEST_F(FluidDepthTest, BillboardsFetchingTheirRecordsDrawAsTheInstancesDo) {
+  BubbleWall wall;
+  auto bare = Frame(1.0f, false);
+  auto fetched = Frame(1.0f, true);
+  wall.DrawInstanced();
+  auto instanced = Frame(1.0f, true);
+  int wet = 0, differing = 0;
+  for (int y = 0; y < HEIGHT; ++y)
+    for (int x = 0; x < WIDTH; ++x) {
+      if (Distance(fetched->GetPixel32(x, y), bare->GetPixel32(x, y)) > 30) ++wet;
+      if (Distance(fetched->GetPixel32(x, y), instanced->GetPixel32(x, y)) > 3) ++differing;
+    }
+  EXPECT_GT(wet, WIDTH * HEIGHT / 4) << "the wall is drawn";
+  EXPECT_EQ(differing, 0);
+}
 
 TEST_F(FluidDepthTest, ABlockOrSpriteInFrontOfTheWaterKeepsItsColourAndOneBehindItIsCovered) {
   BubbleWall wall;

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/gpu/primitives.h"
+#include "engine/object/game_object.h"
 #include "engine/render/immediate_draw.h"
 
 namespace TQTools {

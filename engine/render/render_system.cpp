@@ -6,6 +6,7 @@
 #include "engine/gpu/graphics.h"
 #include "engine/gpu/pass_timer.h"
 #include "engine/gpu/shader.h"
+#include "engine/object/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/fluid_renderer.h"
 #include "engine/render/picture_writer.h"

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/base/log.h"
+#include "engine/object/type_registry.h"
 #include "engine/scene/resources.h"
 #include "engine/ui/canvas.h"
 

@@ -2,6 +2,7 @@
 
 #include "analytics/Analytics.h"
 #include "analytics/InGameRVOfferedAnalyticsButton.h"
+#include "engine/object/type_registry.h"
 
 void RegisterAnalyticsTypes(Engine::TypeRegistry& r) {
   r.Component<Analytics>("Analytics");

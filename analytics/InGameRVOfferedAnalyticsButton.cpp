@@ -4,6 +4,7 @@
 
 #include "core/Ostrum.h"
 #include "engine/object/game_object.h"
+#include "engine/object/type_registry.h"
 
 namespace TQCore::Analytics {
 

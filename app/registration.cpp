@@ -12,6 +12,7 @@
 #include "economy/ui/EconomyUiTypes.h"
 #include "engine/anim_components/animator.h"
 #include "engine/object/sprite.h"
+#include "engine/object/type_registry.h"
 #include "engine/physics_components/physics_components.h"
 #include "engine/render/render_types.h"
 #include "engine/rig/rig.h"

@@ -1,6 +1,7 @@
 #include "camera/CameraManager.h"
 
 #include "camera/GameCamera.h"
+#include "engine/object/type_registry.h"
 
 namespace TQGameplay {
 

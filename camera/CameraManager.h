@@ -11,7 +11,7 @@
 #include "core/MonoSingleton.h"
 #include "engine/object/routine.h"
 #include "engine/render/camera.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/rig/rig.h"
 
 namespace TQGameplay {

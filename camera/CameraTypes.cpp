@@ -2,6 +2,7 @@
 
 #include "camera/CameraManager.h"
 #include "camera/GameCamera.h"
+#include "engine/object/type_registry.h"
 
 namespace TQGameplay {
 

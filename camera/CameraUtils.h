@@ -1,6 +1,7 @@
 #pragma once
 // Placing a camera so that a set of objects or boxes fills its view, and the tall-screen test.
 
+#include <optional>
 #include <vector>
 
 #include "engine/base/math.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/rig/rig.h"
 
 namespace TQGameplay {

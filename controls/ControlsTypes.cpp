@@ -5,6 +5,7 @@
 #include "controls/SwipeDetector.h"
 #include "controls/TQDragControl.h"
 #include "controls/TQVirtualJoystick.h"
+#include "engine/object/type_registry.h"
 
 namespace TQGameplay {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace TQGameplay {
 /// The control components scenes can name.

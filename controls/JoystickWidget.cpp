@@ -1,5 +1,6 @@
 #include "controls/JoystickWidget.h"
 
+#include "engine/object/type_registry.h"
 #include "engine/object/world.h"
 
 namespace TQGameplay {

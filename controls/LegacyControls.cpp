@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/input/input.h"
+#include "engine/object/type_registry.h"
 #include "ui/CanvasPositioningExtensions.h"
 
 namespace TQGameplay {

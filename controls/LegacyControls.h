@@ -10,7 +10,7 @@
 #include "engine/base/math.h"
 #include "engine/object/behaviour.h"
 #include "engine/object/game_object.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/ui/canvas.h"
 #include "ui/TouchArea.h"
 

@@ -6,6 +6,7 @@
 #include "core/Ostrum.h"
 #include "engine/base/time.h"
 #include "engine/input/input.h"
+#include "engine/object/type_registry.h"
 
 namespace TQGameplay {
 

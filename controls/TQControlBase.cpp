@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/input/input.h"
+#include "engine/object/type_registry.h"
 #include "motion/ObjectExtensions.h"
 
 namespace TQGameplay {

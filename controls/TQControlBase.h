@@ -13,7 +13,7 @@
 
 #include "engine/base/math.h"
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "ui/TouchArea.h"
 
 namespace TQGameplay {

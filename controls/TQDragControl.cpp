@@ -1,5 +1,7 @@
 #include "controls/TQDragControl.h"
 
+#include "engine/object/type_registry.h"
+
 #include <cmath>
 
 namespace TQGameplay {

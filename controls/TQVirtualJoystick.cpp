@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/object/type_registry.h"
 #include "ui/CanvasPositioningExtensions.h"
 
 namespace TQGameplay {

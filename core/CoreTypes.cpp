@@ -5,6 +5,7 @@
 #include "core/Layers.h"
 #include "core/PrefabPaletteConfig.h"
 #include "core/ProjectRecords.h"
+#include "engine/object/type_registry.h"
 
 namespace TQCore {
 

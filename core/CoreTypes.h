@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace TQCore {
 /// Registers the foundation's component and asset types and the game's layer names.

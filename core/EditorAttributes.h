@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 /// The field names a sorting layer.
 struct SortingLayerAttribute {
@@ -20,21 +20,19 @@ struct SortingLayerAttribute {
     std::string name;
     int32_t index = 0;
     int32_t uniqueId = 0;
-    static void Reflect(Engine::TypeBuilder<SortingLayerOrder>& t) {
-      t.Field("name", &SortingLayerOrder::name).Field("index", &SortingLayerOrder::index).Field("uniqueId", &SortingLayerOrder::uniqueId);
-    }
+    static void Reflect(Engine::TypeBuilder<SortingLayerOrder>& t);
   };
 
   std::string m_layerName;
 
   SortingLayerAttribute() = default;
   explicit SortingLayerAttribute(std::string name) : m_layerName(std::move(name)) {}
-  static void Reflect(Engine::TypeBuilder<SortingLayerAttribute>& t) { t.Field("m_layerName", &SortingLayerAttribute::m_layerName); }
+  static void Reflect(Engine::TypeBuilder<SortingLayerAttribute>& t);
 };
 
 /// The field is filled in by the editor from the object's own components.
 struct AutohookAttribute {
-  static void Reflect(Engine::TypeBuilder<AutohookAttribute>&) {}
+  static void Reflect(Engine::TypeBuilder<AutohookAttribute>&);
 };
 
 /// The field names a state of the animator found in `animatorAssetOrField`.
@@ -42,14 +40,12 @@ struct AnimatorStateAttribute {
   std::string animatorAssetOrField;
   AnimatorStateAttribute() = default;
   explicit AnimatorStateAttribute(std::string assetOrField) : animatorAssetOrField(std::move(assetOrField)) {}
-  static void Reflect(Engine::TypeBuilder<AnimatorStateAttribute>& t) {
-    t.Field("animatorAssetOrField", &AnimatorStateAttribute::animatorAssetOrField);
-  }
+  static void Reflect(Engine::TypeBuilder<AnimatorStateAttribute>& t);
 };
 
 /// The field is a mask of navigation areas.
 struct NavMeshAreaMaskAttribute {
-  static void Reflect(Engine::TypeBuilder<NavMeshAreaMaskAttribute>&) {}
+  static void Reflect(Engine::TypeBuilder<NavMeshAreaMaskAttribute>&);
 };
 
 /// The field holds a text key, picked from the keys that match `filter`.
@@ -58,7 +54,5 @@ struct TextLookupAttribute {
   bool useSubmenus = false;
   TextLookupAttribute() = default;
   TextLookupAttribute(std::string f, bool submenus) : filter(std::move(f)), useSubmenus(submenus) {}
-  static void Reflect(Engine::TypeBuilder<TextLookupAttribute>& t) {
-    t.Field("filter", &TextLookupAttribute::filter).Field("useSubmenus", &TextLookupAttribute::useSubmenus);
-  }
+  static void Reflect(Engine::TypeBuilder<TextLookupAttribute>& t);
 };

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "core/GenericConfig.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/scene/prefab.h"
 
 namespace TQGameplay {
 
 struct PrefabAssetSet {
   std::vector<std::shared_ptr<Engine::Prefab>> assets;
-  static void Reflect(Engine::TypeBuilder<PrefabAssetSet>& t) { t.Field("assets", &PrefabAssetSet::assets); }
+  static void Reflect(Engine::TypeBuilder<PrefabAssetSet>& t);
 };
 
 class PrefabPaletteConfig : public GenericConfig<PrefabPaletteConfig> {
@@ -24,11 +24,7 @@ class PrefabPaletteConfig : public GenericConfig<PrefabPaletteConfig> {
   /// Keeps the first occurrence of each template in every set, in order.
   void RemoveDuplicatedAssets();
 
-  static void Reflect(Engine::TypeBuilder<PrefabPaletteConfig>& t) {
-    t.Field("assetSets", &PrefabPaletteConfig::assetSets)
-        .Field("cellSizeFactor", &PrefabPaletteConfig::cellSizeFactor)
-        .Field("displayNames", &PrefabPaletteConfig::displayNames);
-  }
+  static void Reflect(Engine::TypeBuilder<PrefabPaletteConfig>& t);
 };
 
 }  // namespace TQGameplay

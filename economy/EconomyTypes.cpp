@@ -5,6 +5,7 @@
 #include "economy/RindleBank.h"
 #include "economy/UpgradeData.h"
 #include "economy/UpgradeManager.h"
+#include "engine/object/type_registry.h"
 
 void RegisterEconomyTypes(Engine::TypeRegistry& r) {
   using namespace TQGameplay;

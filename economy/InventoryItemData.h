@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/object/sprite.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace TQGameplay {
 
@@ -14,9 +14,7 @@ class InventoryItemData : public Engine::ScriptableAsset {
   std::string clientID;
   std::shared_ptr<Engine::Sprite> displayImage;
 
-  static void Reflect(Engine::TypeBuilder<InventoryItemData>& t) {
-    t.Field("clientID", &InventoryItemData::clientID).Field("displayImage", &InventoryItemData::displayImage);
-  }
+  static void Reflect(Engine::TypeBuilder<InventoryItemData>& t);
 };
 
 }  // namespace TQGameplay

@@ -1,6 +1,7 @@
 #include "economy/RindleBank.h"
 
 #include "economy/MoneyMath.h"
+#include "engine/object/type_registry.h"
 
 namespace TQGameplay {
 
@@ -48,5 +49,9 @@ bool RindleBank::Purchase(int64_t cost, const std::string&, const std::string& c
 int64_t RindleBank::Money(const std::string&) { return 0; }
 
 void RindleBank::AnnounceStoreBalance() { SendMoneyValueChanged(Money(m_defaultCurrency), m_defaultCurrency, 0); }
+
+void RindleBank::Reflect(Engine::TypeBuilder<RindleBank>& t) {
+  t.Field("m_defaultCurrency", &RindleBank::m_defaultCurrency);
+}
 
 }  // namespace TQGameplay

@@ -9,7 +9,7 @@
 
 #include "economy/BaseBank.h"
 #include "economy/StoreService.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace TQGameplay {
 
@@ -26,7 +26,7 @@ class RindleBank : public BaseBank {
   const std::string& defaultCurrency() const { return m_defaultCurrency; }
   void SetDefaultCurrency(std::string id) { m_defaultCurrency = std::move(id); }
 
-  static void Reflect(Engine::TypeBuilder<RindleBank>& t) { t.Field("m_defaultCurrency", &RindleBank::m_defaultCurrency); }
+  static void Reflect(Engine::TypeBuilder<RindleBank>& t);
 
  private:
   std::string CurrencyOrDefault(const std::string& currencyID) const {

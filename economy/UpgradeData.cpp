@@ -8,6 +8,7 @@
 #include "core/Tarquel.h"
 #include "economy/MoneyMath.h"
 #include "engine/base/format.h"
+#include "engine/object/type_registry.h"
 
 namespace TQGameplay {
 
@@ -114,4 +115,59 @@ void UpgradeData::Reflect(Engine::TypeBuilder<UpgradeData>& t) {
       .Field("m_order", &UpgradeData::m_order);
 }
 
+void UpgradeCost::Reflect(Engine::TypeBuilder<UpgradeCost>& t) {
+  t.Field("exponential", &UpgradeCost::exponential)
+      .Field("quadratic", &UpgradeCost::quadratic)
+      .Field("initialValue", &UpgradeCost::initialValue)
+      .Field("increaseValue", &UpgradeCost::increaseValue)
+      .Field("gamesPlayedThisBootBeforeAdsOffered", &UpgradeCost::gamesPlayedThisBootBeforeAdsOffered)
+      .Field("attemptsWhilstAvailableBeforeUpgradeHint", &UpgradeCost::attemptsWhilstAvailableBeforeUpgradeHint)
+      .Field("freeUpgradeAfterUpgradingChance", &UpgradeCost::freeUpgradeAfterUpgradingChance)
+      .Field("forceUpgradeOnHint", &UpgradeCost::forceUpgradeOnHint)
+      .Field("manualEntry", &UpgradeCost::manualEntry);
+}
+
+void UpgradeValue::Reflect(Engine::TypeBuilder<UpgradeValue>& t) {
+  t.Field("exponential", &UpgradeValue::exponential)
+      .Field("quadratic", &UpgradeValue::quadratic)
+      .Field("initialValue", &UpgradeValue::initialValue)
+      .Field("increaseValue", &UpgradeValue::increaseValue)
+      .Field("maxValue", &UpgradeValue::maxValue)
+      .Field("decay", &UpgradeValue::decay)
+      .Field("manualEntry", &UpgradeValue::manualEntry);
+}
+
+void UpgradeLevelCap::Reflect(Engine::TypeBuilder<UpgradeLevelCap>& t) {
+  t.Field("isCapped", &UpgradeLevelCap::isCapped)
+      .Field("cappedInternal", &UpgradeLevelCap::cappedInternal)
+      .Field("maxLevel", &UpgradeLevelCap::maxLevel);
+}
+
+void UpgradeDecayData::Reflect(Engine::TypeBuilder<UpgradeDecayData>& t) {
+  t.Field("minValue", &UpgradeDecayData::minValue)
+      .Field("maxValue", &UpgradeDecayData::maxValue)
+      .Field("enabled", &UpgradeDecayData::enabled)
+      .Field("decay", &UpgradeDecayData::decay);
+}
+
 }  // namespace TQGameplay
+
+namespace Engine {
+
+void Serializer<std::optional<TQGameplay::UpgradeDecayData>, void>::Read(const Json& v, std::optional<TQGameplay::UpgradeDecayData>& out,
+                                                                         ReadContext& ctx) {
+  if (v.is_null()) {
+    out.reset();
+    return;
+  }
+  TQGameplay::UpgradeDecayData d;
+  Serializer<TQGameplay::UpgradeDecayData>::Read(v, d, ctx);
+  out = d;
+}
+
+Json Serializer<std::optional<TQGameplay::UpgradeDecayData>, void>::Write(const std::optional<TQGameplay::UpgradeDecayData>& v,
+                                                                          WriteContext& ctx) {
+  return v ? Serializer<TQGameplay::UpgradeDecayData>::Write(*v, ctx) : Json(nullptr);
+}
+
+}  // namespace Engine

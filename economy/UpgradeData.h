@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/object/asset.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace TQGameplay {
 
@@ -27,17 +27,7 @@ struct UpgradeCost {
   /// When not empty, the cost per level (the last entry past the end).
   std::vector<float> manualEntry;
 
-  static void Reflect(Engine::TypeBuilder<UpgradeCost>& t) {
-    t.Field("exponential", &UpgradeCost::exponential)
-        .Field("quadratic", &UpgradeCost::quadratic)
-        .Field("initialValue", &UpgradeCost::initialValue)
-        .Field("increaseValue", &UpgradeCost::increaseValue)
-        .Field("gamesPlayedThisBootBeforeAdsOffered", &UpgradeCost::gamesPlayedThisBootBeforeAdsOffered)
-        .Field("attemptsWhilstAvailableBeforeUpgradeHint", &UpgradeCost::attemptsWhilstAvailableBeforeUpgradeHint)
-        .Field("freeUpgradeAfterUpgradingChance", &UpgradeCost::freeUpgradeAfterUpgradingChance)
-        .Field("forceUpgradeOnHint", &UpgradeCost::forceUpgradeOnHint)
-        .Field("manualEntry", &UpgradeCost::manualEntry);
-  }
+  static void Reflect(Engine::TypeBuilder<UpgradeCost>& t);
 };
 
 struct UpgradeValue {
@@ -52,15 +42,7 @@ struct UpgradeValue {
   /// When not empty, the value per level (the last entry past the end).
   std::vector<float> manualEntry;
 
-  static void Reflect(Engine::TypeBuilder<UpgradeValue>& t) {
-    t.Field("exponential", &UpgradeValue::exponential)
-        .Field("quadratic", &UpgradeValue::quadratic)
-        .Field("initialValue", &UpgradeValue::initialValue)
-        .Field("increaseValue", &UpgradeValue::increaseValue)
-        .Field("maxValue", &UpgradeValue::maxValue)
-        .Field("decay", &UpgradeValue::decay)
-        .Field("manualEntry", &UpgradeValue::manualEntry);
-  }
+  static void Reflect(Engine::TypeBuilder<UpgradeValue>& t);
 };
 
 /// An internal cap stops the value growing past maxLevel but never blocks buying; a visible
@@ -70,11 +52,7 @@ struct UpgradeLevelCap {
   bool cappedInternal = false;
   int32_t maxLevel = 0;
 
-  static void Reflect(Engine::TypeBuilder<UpgradeLevelCap>& t) {
-    t.Field("isCapped", &UpgradeLevelCap::isCapped)
-        .Field("cappedInternal", &UpgradeLevelCap::cappedInternal)
-        .Field("maxLevel", &UpgradeLevelCap::maxLevel);
-  }
+  static void Reflect(Engine::TypeBuilder<UpgradeLevelCap>& t);
 };
 
 struct UpgradeDecayData {
@@ -84,12 +62,7 @@ struct UpgradeDecayData {
   /// Added to the stored decay each time the upgrade decays.
   float decay = 0.0f;
 
-  static void Reflect(Engine::TypeBuilder<UpgradeDecayData>& t) {
-    t.Field("minValue", &UpgradeDecayData::minValue)
-        .Field("maxValue", &UpgradeDecayData::maxValue)
-        .Field("enabled", &UpgradeDecayData::enabled)
-        .Field("decay", &UpgradeDecayData::decay);
-  }
+  static void Reflect(Engine::TypeBuilder<UpgradeDecayData>& t);
 };
 
 class UpgradeData : public Engine::ScriptableAsset {
@@ -159,18 +132,7 @@ namespace Engine {
 /// Decay settings may be absent: null or a missing field.
 template <>
 struct Serializer<std::optional<TQGameplay::UpgradeDecayData>, void> {
-  static void Read(const Json& v, std::optional<TQGameplay::UpgradeDecayData>& out, ReadContext& ctx) {
-    if (v.is_null()) {
-      out.reset();
-      return;
-    }
-    TQGameplay::UpgradeDecayData d;
-    Serializer<TQGameplay::UpgradeDecayData>::Read(v, d, ctx);
-    out = d;
-  }
-  static Json Write(const std::optional<TQGameplay::UpgradeDecayData>& v, WriteContext& ctx) {
-    return v ? Serializer<TQGameplay::UpgradeDecayData>::Write(*v, ctx) : Json(nullptr);
-  }
+  static void Read(const Json& v, std::optional<TQGameplay::UpgradeDecayData>& out, ReadContext& ctx);
+  static Json Write(const std::optional<TQGameplay::UpgradeDecayData>& v, WriteContext& ctx);
 };
-
 }  // namespace Engine

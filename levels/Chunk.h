@@ -3,7 +3,7 @@
 
 #include "engine/base/math.h"
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace TQGameplayDeprecated {
 
@@ -16,12 +16,7 @@ class Chunk : public Engine::Behaviour {
   /// Destroys the chunk's object.
   void HandleCleanChunks();
 
-  static void Reflect(Engine::TypeBuilder<Chunk>& t) {
-    t.Field("m_endPoint", &Chunk::m_endPoint)
-        .Field("m_endPointForward", &Chunk::m_endPointForward)
-        .Field("m_helperLinesOffset", &Chunk::m_helperLinesOffset)
-        .Field("m_drawGizmos", &Chunk::m_drawGizmos);
-  }
+  static void Reflect(Engine::TypeBuilder<Chunk>& t);
 
  private:
   Engine::Vector3 m_endPoint;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/object/game_object.h"
+#include "engine/object/type_registry.h"
 
 namespace TQGameplay {
 
@@ -113,6 +114,13 @@ std::shared_ptr<Engine::ScriptableAsset> LevelDataLocal::GetLevelCustomDataAsset
     case OrderType::LEVELS_WITH_CHUNKS: return Multi().GetSceneData(level, m_loopedLevelBuffer).CustomData();
     default: return nullptr;
   }
+}
+
+void LevelDataLocal::Reflect(Engine::TypeBuilder<LevelDataLocal>& t) {
+  t.Field("m_loopedLevelBuffer", &LevelDataLocal::m_loopedLevelBuffer)
+      .Field("m_simpleList", &LevelDataLocal::m_simpleList)
+      .Field("m_multiList", &LevelDataLocal::m_multiList)
+      .Field("m_randomSeedFudge", &LevelDataLocal::m_randomSeedFudge);
 }
 
 }  // namespace TQGameplay

@@ -29,12 +29,7 @@ class LevelDataLocal : public Engine::Behaviour, public ILevelData {
   Engine::Event<>& LevelsUpdatedEvent() override { return m_levelsUpdatedEvent; }
   std::shared_ptr<Engine::ScriptableAsset> GetLevelCustomDataAsset(int level) const override;
 
-  static void Reflect(Engine::TypeBuilder<LevelDataLocal>& t) {
-    t.Field("m_loopedLevelBuffer", &LevelDataLocal::m_loopedLevelBuffer)
-        .Field("m_simpleList", &LevelDataLocal::m_simpleList)
-        .Field("m_multiList", &LevelDataLocal::m_multiList)
-        .Field("m_randomSeedFudge", &LevelDataLocal::m_randomSeedFudge);
-  }
+  static void Reflect(Engine::TypeBuilder<LevelDataLocal>& t);
 
  private:
   // The list a query needs; throws std::logic_error naming the field when it is not set.

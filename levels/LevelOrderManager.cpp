@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/object/type_registry.h"
 #include "levels/LevelDataLocal.h"
 
 namespace TQGameplay {
@@ -54,6 +55,10 @@ void LevelOrderManager::SetLevelDataFilter(FilterByClientId filterFunc) {
 void LevelOrderManager::SetStageDataFilter(FilterByClientId filterFunc) {
   m_stageDataFilter = std::move(filterFunc);
   if (ILevelData* source = LevelData()) source->ApplyStageFilter(m_stageDataFilter);
+}
+
+void LevelOrderManager::Reflect(Engine::TypeBuilder<LevelOrderManager>& t) {
+  t.Field("m_order", &LevelOrderManager::m_order);
 }
 
 }  // namespace TQGameplay

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/MonoSingleton.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "levels/ILevelData.h"
 
 namespace TQGameplay {
@@ -39,7 +39,7 @@ class LevelOrderManager : public TQCore::Utils::MonoSingleton<LevelOrderManager>
   /// The source found at initialisation; null when there is none.
   ILevelData* LevelData() const;
 
-  static void Reflect(Engine::TypeBuilder<LevelOrderManager>& t) { t.Field("m_order", &LevelOrderManager::m_order); }
+  static void Reflect(Engine::TypeBuilder<LevelOrderManager>& t);
 
  private:
   const ILevelData& Source() const;

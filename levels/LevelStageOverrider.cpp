@@ -4,6 +4,7 @@
 
 #include "core/Ostrum.h"
 #include "engine/base/log.h"
+#include "engine/object/type_registry.h"
 #include "engine/object/world.h"
 #include "levels/LevelOrderManager.h"
 
@@ -74,6 +75,10 @@ void LevelStageOverrider::OnSceneLoaded(Engine::Scene, Engine::LoadSceneMode) {
     }
   }
   Engine::Destroy(gameObject());
+}
+
+void LevelStageOverrider::Reflect(Engine::TypeBuilder<LevelStageOverrider>& t) {
+  t.Field("debugScene", &LevelStageOverrider::debugScene);
 }
 
 }  // namespace TQGameplay

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/scene/scene_manager.h"
 
 namespace TQGameplay {
@@ -27,7 +27,7 @@ class LevelStageOverrider : public Engine::Behaviour {
 
   const std::string& DebugScene() const { return debugScene; }
 
-  static void Reflect(Engine::TypeBuilder<LevelStageOverrider>& t) { t.Field("debugScene", &LevelStageOverrider::debugScene); }
+  static void Reflect(Engine::TypeBuilder<LevelStageOverrider>& t);
 
  private:
   void OnSceneLoaded(Engine::Scene scene, Engine::LoadSceneMode mode);

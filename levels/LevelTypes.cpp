@@ -1,5 +1,6 @@
 #include "levels/LevelTypes.h"
 
+#include "engine/object/type_registry.h"
 #include "levels/Chunk.h"
 #include "levels/LevelDataLocal.h"
 #include "levels/LevelOrderManager.h"

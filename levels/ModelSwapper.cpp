@@ -1,5 +1,6 @@
 #include "levels/ModelSwapper.h"
 
+#include "engine/object/type_registry.h"
 #include "engine/object/world.h"
 
 namespace TQGameplay {
@@ -27,6 +28,10 @@ Engine::GameObject* ModelSwapper::ModelInstance() const {
 
 Engine::GameObject* ModelSwapper::ShootingModelInstance() const {
   return transform()->childCount() > 2 ? transform()->GetChild(2)->gameObject() : nullptr;
+}
+
+void ModelSwapper::Reflect(Engine::TypeBuilder<ModelSwapper>& t) {
+  t.Field("m_currentModel", &ModelSwapper::m_currentModel);
 }
 
 }  // namespace TQGameplay

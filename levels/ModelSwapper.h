@@ -5,7 +5,7 @@
 
 #include "engine/base/event.h"
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/scene/prefab.h"
 
 namespace TQGameplay {
@@ -27,7 +27,7 @@ class ModelSwapper : public Engine::Behaviour {
   /// The third child object; null with fewer than three children.
   Engine::GameObject* ShootingModelInstance() const;
 
-  static void Reflect(Engine::TypeBuilder<ModelSwapper>& t) { t.Field("m_currentModel", &ModelSwapper::m_currentModel); }
+  static void Reflect(Engine::TypeBuilder<ModelSwapper>& t);
 
  private:
   std::shared_ptr<Engine::Prefab> m_currentModel;

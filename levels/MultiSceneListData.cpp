@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/object/type_registry.h"
 #include "levels/LevelLoop.h"
 
 namespace TQGameplay {
@@ -32,6 +33,19 @@ const std::string& MultiSceneListData::GetClientId(int levelIndex, int loopedLev
 
 GameRequests::Level MultiSceneListData::GetLevelData(int, int) const {
   throw std::logic_error(Describe() + ": GetLevelData is not implemented for local level lists");
+}
+
+void MultiSceneListData::SceneData::Reflect(Engine::TypeBuilder<SceneData>& t) {
+  t.Field("clientId", &SceneData::clientId).Field("scenes", &SceneData::scenes).Field("m_customData", &SceneData::m_customData);
+}
+
+void MultiSceneListData::Reflect(Engine::TypeBuilder<MultiSceneListData>& t) {
+  t.Field("isDifficultyScaleData", &MultiSceneListData::isDifficultyScaleData)
+      .Field("stageDifficultyData", &MultiSceneListData::stageDifficultyData)
+      .Field("startScene", &MultiSceneListData::startScene)
+      .Field("inbetweenScene", &MultiSceneListData::inbetweenScene)
+      .Field("finalScene", &MultiSceneListData::finalScene)
+      .Field("levels", &MultiSceneListData::levels).Length(1, 10000);
 }
 
 }  // namespace TQGameplay

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/object/asset.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "levels/GameRequests.h"
 #include "levels/SceneReference.h"
 #include "levels/StageDifficultyData.h"
@@ -23,9 +23,7 @@ class MultiSceneListData : public Engine::ScriptableAsset {
     template <typename T> std::shared_ptr<T> GetCustomData() const { return std::dynamic_pointer_cast<T>(m_customData); }
     const std::shared_ptr<Engine::ScriptableAsset>& CustomData() const { return m_customData; }
 
-    static void Reflect(Engine::TypeBuilder<SceneData>& t) {
-      t.Field("clientId", &SceneData::clientId).Field("scenes", &SceneData::scenes).Field("m_customData", &SceneData::m_customData);
-    }
+    static void Reflect(Engine::TypeBuilder<SceneData>& t);
 
    private:
     std::shared_ptr<Engine::ScriptableAsset> m_customData;
@@ -48,14 +46,7 @@ class MultiSceneListData : public Engine::ScriptableAsset {
   /// Server data is not available from a local list: always throws std::logic_error.
   virtual GameRequests::Level GetLevelData(int levelIndex, int loopedLevelbuffer) const;
 
-  static void Reflect(Engine::TypeBuilder<MultiSceneListData>& t) {
-    t.Field("isDifficultyScaleData", &MultiSceneListData::isDifficultyScaleData)
-        .Field("stageDifficultyData", &MultiSceneListData::stageDifficultyData)
-        .Field("startScene", &MultiSceneListData::startScene)
-        .Field("inbetweenScene", &MultiSceneListData::inbetweenScene)
-        .Field("finalScene", &MultiSceneListData::finalScene)
-        .Field("levels", &MultiSceneListData::levels).Length(1, 10000);
-  }
+  static void Reflect(Engine::TypeBuilder<MultiSceneListData>& t);
 
  private:
   std::string Describe() const;

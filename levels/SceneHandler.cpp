@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/object/type_registry.h"
 #include "engine/object/world.h"
 
 namespace TQGameplay {
@@ -131,6 +132,10 @@ std::vector<std::string> SceneHandler::LoadedScenarioKeys() const {
   std::vector<std::string> keys;
   for (const auto& [key, scenes] : m_loadedSceneNames) keys.push_back(key);
   return keys;
+}
+
+void SceneHandler::Reflect(Engine::TypeBuilder<SceneHandler>& t) {
+  t.Field("m_sceneStartOffset", &SceneHandler::m_sceneStartOffset).Field("m_useOrientation", &SceneHandler::m_useOrientation);
 }
 
 }  // namespace TQGameplay

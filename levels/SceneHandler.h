@@ -16,7 +16,7 @@
 #include "core/MonoSingleton.h"
 #include "engine/base/math.h"
 #include "engine/object/routine.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/scene/scene_manager.h"
 #include "levels/SceneRoot.h"
 
@@ -55,9 +55,7 @@ class SceneHandler : public TQCore::Utils::MonoSingleton<SceneHandler> {
   Engine::Vector3 PositionForNextRoot() const { return m_nextRootPosition; }
   Engine::Vector3 LastScenarioStartlPosition() const { return m_lastScenarioStartPosition; }
 
-  static void Reflect(Engine::TypeBuilder<SceneHandler>& t) {
-    t.Field("m_sceneStartOffset", &SceneHandler::m_sceneStartOffset).Field("m_useOrientation", &SceneHandler::m_useOrientation);
-  }
+  static void Reflect(Engine::TypeBuilder<SceneHandler>& t);
 
  private:
   // A scene asked for under a key, with its load: the handle it got says which copy to

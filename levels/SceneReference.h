@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace TQGameplay {
 
@@ -13,7 +13,7 @@ struct SceneReference {
   const std::string& GetName() const { return m_name; }
   bool Exists() const { return !m_name.empty(); }
 
-  static void Reflect(Engine::TypeBuilder<SceneReference>& t) { t.Field("m_name", &SceneReference::m_name); }
+  static void Reflect(Engine::TypeBuilder<SceneReference>& t);
 };
 
 }  // namespace TQGameplay

@@ -1,5 +1,6 @@
 #include "levels/SceneRoot.h"
 
+#include "engine/object/type_registry.h"
 #include "levels/SceneHandler.h"
 
 namespace TQGameplay {
@@ -21,5 +22,11 @@ Engine::Vector3 SceneRoot::EndPointEditor() const { return transform()->position
 void SceneRoot::SetEndPointEditor(Engine::Vector3 worldPoint) { m_endPosition = worldPoint - transform()->position(); }
 Engine::Vector3 SceneRoot::StartPointEditor() const { return transform()->position() + m_startPosition; }
 void SceneRoot::SetStartPointEditor(Engine::Vector3 worldPoint) { m_startPosition = worldPoint - transform()->position(); }
+
+void SceneRoot::Reflect(Engine::TypeBuilder<SceneRoot>& t) {
+  t.Field("m_endPosition", &SceneRoot::m_endPosition)
+      .Field("m_startPosition", &SceneRoot::m_startPosition)
+      .Field("m_endPointForward", &SceneRoot::m_endPointForward);
+}
 
 }  // namespace TQGameplay

@@ -5,7 +5,7 @@
 
 #include "engine/base/math.h"
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace TQGameplay {
 
@@ -31,11 +31,7 @@ class SceneRoot : public Engine::Behaviour {
   Engine::Vector3 EndPointForwardEditor() const { return m_endPointForward; }
   void SetEndPointForwardEditor(Engine::Vector3 v) { m_endPointForward = v; }
 
-  static void Reflect(Engine::TypeBuilder<SceneRoot>& t) {
-    t.Field("m_endPosition", &SceneRoot::m_endPosition)
-        .Field("m_startPosition", &SceneRoot::m_startPosition)
-        .Field("m_endPointForward", &SceneRoot::m_endPointForward);
-  }
+  static void Reflect(Engine::TypeBuilder<SceneRoot>& t);
 
  private:
   Engine::Vector3 m_endPosition;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/MonoSingleton.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "levels/SimplePaletteScriptable.h"
 
 namespace TQGameplay {
@@ -18,7 +18,7 @@ class SimplePaletteManager : public TQCore::Utils::MonoSingleton<SimplePaletteMa
   /// palettes or the index is negative.
   std::shared_ptr<SimplePaletteScriptable> GetPaletteForLevel(int levelIndex) const;
 
-  static void Reflect(Engine::TypeBuilder<SimplePaletteManager>& t) { t.Field("m_palettes", &SimplePaletteManager::m_palettes); }
+  static void Reflect(Engine::TypeBuilder<SimplePaletteManager>& t);
 
  private:
   std::vector<std::shared_ptr<SimplePaletteScriptable>> m_palettes;

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/object/type_registry.h"
 #include "levels/LevelLoop.h"
 
 namespace TQGameplay {
@@ -28,6 +29,16 @@ const SceneReference& SimpleSceneListData::GetScene(int levelIndex, int loopedLe
 
 GameRequests::Level SimpleSceneListData::GetLevelData(int, int) const {
   throw std::logic_error(Describe() + ": GetLevelData is not implemented for local level lists");
+}
+
+void SimpleSceneListData::SceneData::Reflect(Engine::TypeBuilder<SceneData>& t) {
+  t.Field("scene", &SceneData::scene).Field("m_customData", &SceneData::m_customData);
+}
+
+void SimpleSceneListData::Reflect(Engine::TypeBuilder<SimpleSceneListData>& t) {
+  t.Field("startScene", &SimpleSceneListData::startScene)
+      .Field("finalScene", &SimpleSceneListData::finalScene)
+      .Field("levels", &SimpleSceneListData::levels).Length(1, 10000);
 }
 
 }  // namespace TQGameplay

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/object/asset.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "levels/GameRequests.h"
 #include "levels/SceneReference.h"
 
@@ -21,9 +21,7 @@ class SimpleSceneListData : public Engine::ScriptableAsset {
     template <typename T> std::shared_ptr<T> GetCustomData() const { return std::dynamic_pointer_cast<T>(m_customData); }
     const std::shared_ptr<Engine::ScriptableAsset>& CustomData() const { return m_customData; }
 
-    static void Reflect(Engine::TypeBuilder<SceneData>& t) {
-      t.Field("scene", &SceneData::scene).Field("m_customData", &SceneData::m_customData);
-    }
+    static void Reflect(Engine::TypeBuilder<SceneData>& t);
 
    private:
     std::shared_ptr<Engine::ScriptableAsset> m_customData;
@@ -42,11 +40,7 @@ class SimpleSceneListData : public Engine::ScriptableAsset {
   virtual GameRequests::Level GetLevelData(int levelIndex, int loopedLevelbuffer) const;
   virtual const SceneData& GetSceneData(int levelIndex, int loopedLevelbuffer) const;
 
-  static void Reflect(Engine::TypeBuilder<SimpleSceneListData>& t) {
-    t.Field("startScene", &SimpleSceneListData::startScene)
-        .Field("finalScene", &SimpleSceneListData::finalScene)
-        .Field("levels", &SimpleSceneListData::levels).Length(1, 10000);
-  }
+  static void Reflect(Engine::TypeBuilder<SimpleSceneListData>& t);
 
  private:
   std::string Describe() const;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/object/asset.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace TQGameplay {
 
@@ -14,15 +14,13 @@ class StageDifficultyData : public Engine::ScriptableAsset {
  public:
   struct LevelDifficulty {
     std::vector<int32_t> difficulties;
-    static void Reflect(Engine::TypeBuilder<LevelDifficulty>& t) { t.Field("difficulties", &LevelDifficulty::difficulties); }
+    static void Reflect(Engine::TypeBuilder<LevelDifficulty>& t);
   };
 
   std::vector<std::string> difficultyList{"Easy", "Easy medium", "Medium", "Medium Hard", "Hard"};
   std::vector<LevelDifficulty> levels;
 
-  static void Reflect(Engine::TypeBuilder<StageDifficultyData>& t) {
-    t.Field("difficultyList", &StageDifficultyData::difficultyList).Field("levels", &StageDifficultyData::levels);
-  }
+  static void Reflect(Engine::TypeBuilder<StageDifficultyData>& t);
 };
 
 }  // namespace TQGameplay

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/object/game_object.h"
+#include "engine/object/type_registry.h"
 
 using Engine::Animator;
 
@@ -172,4 +173,8 @@ void AnimatorHelper::Reflect(Engine::TypeBuilder<AnimatorHelper>& t) {
       .Field("m_turnOnAnimatorOnEnable", &AnimatorHelper::m_turnOnAnimatorOnEnable)
       .Field("m_animator", &AnimatorHelper::m_animator)
       .Field("m_animStates", &AnimatorHelper::m_animStates);
+}
+
+void AnimatorHelper::AnimationHelperState::Reflect(Engine::TypeBuilder<AnimationHelperState>& t) {
+  t.Field("animationName", &AnimationHelperState::animationName);
 }

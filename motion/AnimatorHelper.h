@@ -9,7 +9,7 @@
 
 #include "engine/anim_components/animator.h"
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 class AnimatorHelper : public Engine::Behaviour {
  public:
@@ -19,9 +19,7 @@ class AnimatorHelper : public Engine::Behaviour {
     std::string animationName;
     int32_t animationNameHash = -1;
     int32_t GetAnimNameHash();
-    static void Reflect(Engine::TypeBuilder<AnimationHelperState>& t) {
-      t.Field("animationName", &AnimationHelperState::animationName);
-    }
+    static void Reflect(Engine::TypeBuilder<AnimationHelperState>& t);
   };
 
   struct LayerData {

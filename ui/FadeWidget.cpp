@@ -1,6 +1,7 @@
 #include "ui/FadeWidget.h"
 
 #include "engine/object/game_object.h"
+#include "engine/object/type_registry.h"
 #include "motion/CoroutineUtils.h"
 
 namespace TQGameplay {

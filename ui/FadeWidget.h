@@ -8,7 +8,7 @@
 #include "engine/base/math.h"
 #include "engine/object/behaviour.h"
 #include "engine/object/routine.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "motion/TQEase.h"

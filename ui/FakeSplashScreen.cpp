@@ -1,6 +1,7 @@
 #include "ui/FakeSplashScreen.h"
 
 #include "core/GameplayEvents.h"
+#include "engine/object/type_registry.h"
 #include "engine/object/world.h"
 
 namespace TQGameplay {

@@ -2,7 +2,7 @@
 // A cover over the screen that goes away once the level has been generated.
 
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 

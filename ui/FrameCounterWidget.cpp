@@ -5,6 +5,7 @@
 
 #include "engine/base/format.h"
 #include "engine/base/time.h"
+#include "engine/object/game_object.h"
 
 int64_t FrameCounterWidget::NowMs() {
   // The engine's real clock: the wall clock when playing, the simulated one when headless.

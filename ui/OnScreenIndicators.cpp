@@ -5,6 +5,7 @@
 
 #include "engine/base/time.h"
 #include "engine/input/input.h"
+#include "engine/object/type_registry.h"
 #include "engine/object/world.h"
 #include "engine/ui/rect_transform.h"
 

@@ -14,7 +14,7 @@
 
 #include "engine/object/behaviour.h"
 #include "engine/object/game_object.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/render/camera.h"
 #include "engine/scene/prefab.h"
 

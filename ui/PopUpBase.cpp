@@ -2,6 +2,7 @@
 
 #include "core/Tarquel.h"
 #include "core/TypeName.h"
+#include "engine/object/type_registry.h"
 #include "engine/object/world.h"
 #include "ui/UIAnimator.h"
 

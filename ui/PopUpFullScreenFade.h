@@ -2,7 +2,7 @@
 // A pop-up that covers the whole screen to hide a change behind a fade: "FadeIn" covers,
 // the caller swaps what is behind, "FadeOut" uncovers.
 
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "ui/PopUpBase.h"
 #include "ui/UIAnimator.h"
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/base/log.h"
+#include "engine/object/type_registry.h"
 
 namespace TQCore::UI {
 

@@ -3,6 +3,7 @@
 #include "audio/base/AudioChannelNumbers.h"
 #include "core/Ostrum.h"
 #include "core/Tarquel.h"
+#include "engine/object/type_registry.h"
 
 namespace TQUserInterface {
 

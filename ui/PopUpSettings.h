@@ -4,7 +4,7 @@
 // shows their state. The haptics row is hidden on devices without haptics.
 
 #include "engine/object/game_object.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "ui/PopUpBase.h"
 #include "ui/UIAnimator.h"
 

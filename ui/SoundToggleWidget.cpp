@@ -1,6 +1,7 @@
 #include "ui/SoundToggleWidget.h"
 
 #include "core/Ostrum.h"
+#include "engine/object/type_registry.h"
 
 namespace TQGameplay {
 

@@ -3,7 +3,7 @@
 
 #include "engine/object/behaviour.h"
 #include "engine/object/game_object.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace TQGameplay {
 

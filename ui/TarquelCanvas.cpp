@@ -5,6 +5,7 @@
 #include "core/Ostrum.h"
 #include "engine/input/input.h"
 #include "engine/object/game_object.h"
+#include "engine/object/type_registry.h"
 #include "ui/PopUpInfo.h"
 
 namespace TQCore::UI {

@@ -10,7 +10,7 @@
 
 #include "engine/object/behaviour.h"
 #include "engine/object/sprite.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 

@@ -5,6 +5,7 @@
 
 #include "engine/base/format.h"
 #include "engine/base/time.h"
+#include "engine/object/type_registry.h"
 
 namespace TQGameplay {
 
@@ -71,6 +72,10 @@ void TimerWidget::Reflect(Engine::TypeBuilder<TimerWidget>& t) {
   t.Field("m_display", &TimerWidget::m_display)
       .Field("m_displayFormat", &TimerWidget::m_displayFormat)
       .Field("m_timeActions", &TimerWidget::m_timeActions);
+}
+
+void TimeAction::Reflect(Engine::TypeBuilder<TimeAction>& t) {
+  t.Field("time", &TimeAction::time).Field("action", &TimeAction::action);
 }
 
 }  // namespace TQGameplay

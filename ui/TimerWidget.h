@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_event.h"
 
@@ -18,7 +18,7 @@ namespace TQGameplay {
 struct TimeAction {
   int32_t time = 0;
   Engine::UiEvent action;
-  static void Reflect(Engine::TypeBuilder<TimeAction>& t) { t.Field("time", &TimeAction::time).Field("action", &TimeAction::action); }
+  static void Reflect(Engine::TypeBuilder<TimeAction>& t);
 };
 
 class TimerWidget : public Engine::Behaviour {

@@ -1,5 +1,7 @@
 #include "ui/TouchArea.h"
 
+#include "engine/object/type_registry.h"
+
 namespace TQGameplay {
 
 void TouchArea::OnPointerDown(Engine::PointerEventData& eventData) {

@@ -9,7 +9,7 @@
 
 #include "engine/base/event.h"
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/ui/event_system.h"
 
 namespace TQGameplay {

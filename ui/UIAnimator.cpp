@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/object/game_object.h"
+#include "engine/object/type_registry.h"
 
 namespace TQCore::UI {
 

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "engine/anim_components/animator.h"
+#include "engine/base/math.h"
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace TQCore::UI {
 

@@ -1,5 +1,6 @@
 #include "ui/UIFollowWorldSpaceObject.h"
 
+#include "engine/object/type_registry.h"
 #include "ui/CanvasPositioningExtensions.h"
 #include "ui/ScreenManager.h"
 

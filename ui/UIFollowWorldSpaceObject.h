@@ -3,7 +3,7 @@
 
 #include "engine/object/behaviour.h"
 #include "engine/object/transform.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/ui/canvas.h"
 
 namespace TQUserInterface {

@@ -1,5 +1,6 @@
 #include "ui/UserInterfaceTypes.h"
 
+#include "engine/object/type_registry.h"
 #include "engine/ui/ui_event.h"
 #include "ui/FadeWidget.h"
 #include "ui/FakeSplashScreen.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Registration of the user interface's component types and of the handlers its templates bind.
 
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace TQUserInterface {
 

@@ -12,6 +12,7 @@
 #include "engine/base/random.h"
 #include "engine/input/input.h"
 #include "engine/object/sprite.h"
+#include "engine/object/type_registry.h"
 #include "engine/object/world.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"

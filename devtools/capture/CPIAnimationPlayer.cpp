@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/time.h"
+#include "engine/object/type_registry.h"
 
 namespace TQTools {
 
@@ -98,6 +99,11 @@ Engine::Routine CPIAnimationPlayer::Ramp(float init, float end, float time, bool
     co_await Engine::WaitForNextFrame{};
   }
   FinishRamp(end, timeScale);
+}
+
+void CPIAnimationPlayer::Reflect(Engine::TypeBuilder<CPIAnimationPlayer>& t) {
+  t.Field("m_gameObjects", &CPIAnimationPlayer::m_gameObjects);
+  t.Field("m_playStopTime", &CPIAnimationPlayer::m_playStopTime);
 }
 
 }  // namespace TQTools

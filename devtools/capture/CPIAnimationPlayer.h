@@ -8,7 +8,7 @@
 #include "engine/anim_components/animator.h"
 #include "engine/base/event.h"
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/object/game_object.h"
 #include "engine/timeline/timeline.h"
 #include "engine/video/video_player.h"
@@ -26,10 +26,7 @@ class CPICompletedEvent : public Engine::Behaviour {
 
 class CPIAnimationPlayer : public Engine::Behaviour {
  public:
-  static void Reflect(Engine::TypeBuilder<CPIAnimationPlayer>& t) {
-    t.Field("m_gameObjects", &CPIAnimationPlayer::m_gameObjects);
-    t.Field("m_playStopTime", &CPIAnimationPlayer::m_playStopTime);
-  }
+  static void Reflect(Engine::TypeBuilder<CPIAnimationPlayer>& t);
   std::vector<Engine::Ref<Engine::GameObject>> m_gameObjects;
   float m_playStopTime = 0.5f;
 

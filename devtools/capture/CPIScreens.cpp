@@ -4,6 +4,7 @@
 
 #include "devtools/capture/CPIAnimationPlayer.h"
 #include "engine/base/time.h"
+#include "engine/object/type_registry.h"
 #include "engine/object/world.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/canvas.h"
@@ -62,5 +63,9 @@ void CPILevelCompleteScreen::PressedContinue() {
 }
 
 void DesktopApp::Start() { Engine::Destroy(this); }
+
+void CPICanvas::Reflect(Engine::TypeBuilder<CPICanvas>& t) {
+  t.Field("m_levelCompleteScreen", &CPICanvas::m_levelCompleteScreen);
+}
 
 }  // namespace TQTools

@@ -8,7 +8,7 @@
 
 #include "engine/base/event.h"
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/object/game_object.h"
 #include "ui/TouchArea.h"
 
@@ -16,9 +16,7 @@ namespace TQTools {
 
 class CPICanvas : public Engine::Behaviour {
  public:
-  static void Reflect(Engine::TypeBuilder<CPICanvas>& t) {
-    t.Field("m_levelCompleteScreen", &CPICanvas::m_levelCompleteScreen);
-  }
+  static void Reflect(Engine::TypeBuilder<CPICanvas>& t);
   Engine::Ref<Engine::GameObject> m_levelCompleteScreen;
   void Awake() override;
   void OnDestroy() override;

@@ -2,6 +2,7 @@
 
 #include "devtools/capture/CPIAnimationPlayer.h"
 #include "devtools/capture/CPIScreens.h"
+#include "engine/object/type_registry.h"
 
 namespace TQTools {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace TQTools {
 /// The capture kit's components, with the timeline and video players it drives, for scenes.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/object/transform.h"
+#include "engine/object/type_registry.h"
 #include "engine/render/camera.h"
 
 namespace TQTools {
@@ -44,6 +45,13 @@ void Billboard::LateUpdate() {
     const float size = HandleSize(self->position(), camera) * m_handleSizeScale;
     self->SetLocalScale({size, size, size});
   }
+}
+
+void Billboard::Reflect(Engine::TypeBuilder<Billboard>& t) {
+  t.Field("m_flipForward", &Billboard::m_flipForward);
+  t.Field("m_faceToCameraPlane", &Billboard::m_faceToCameraPlane);
+  t.Field("m_useHandleSize", &Billboard::m_useHandleSize);
+  t.Field("m_handleSizeScale", &Billboard::m_handleSizeScale);
 }
 
 }  // namespace TQTools

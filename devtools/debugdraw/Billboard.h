@@ -4,7 +4,7 @@
 
 #include "engine/base/math.h"
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace Engine {
 class Camera;
@@ -14,12 +14,7 @@ namespace TQTools {
 
 class Billboard : public Engine::Behaviour {
  public:
-  static void Reflect(Engine::TypeBuilder<Billboard>& t) {
-    t.Field("m_flipForward", &Billboard::m_flipForward);
-    t.Field("m_faceToCameraPlane", &Billboard::m_faceToCameraPlane);
-    t.Field("m_useHandleSize", &Billboard::m_useHandleSize);
-    t.Field("m_handleSizeScale", &Billboard::m_handleSizeScale);
-  }
+  static void Reflect(Engine::TypeBuilder<Billboard>& t);
   bool m_flipForward = false;
   bool m_faceToCameraPlane = false;
   bool m_useHandleSize = false;

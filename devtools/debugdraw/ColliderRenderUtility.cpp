@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "engine/gpu/primitives.h"
+#include "engine/object/game_object.h"
 #include "engine/physics/convex_hull.h"
 #include "engine/render/immediate_draw.h"
 

@@ -2,6 +2,7 @@
 
 #include "devtools/debugdraw/ColliderRenderUtility.h"
 #include "engine/object/game_object.h"
+#include "engine/object/type_registry.h"
 
 namespace TQTools {
 
@@ -26,6 +27,12 @@ void ColliderRenderer::Update() {
     if (layer < 0 || layer > 31 || ((mask >> static_cast<uint32_t>(layer)) & 1u) == 0) continue;
     ColliderRenderUtility::RenderCollider(*c, m_color, m_triggerColor);
   }
+}
+
+void ColliderRenderer::Reflect(Engine::TypeBuilder<ColliderRenderer>& t) {
+  t.Field("m_layers", &ColliderRenderer::m_layers);
+  t.Field("m_color", &ColliderRenderer::m_color);
+  t.Field("m_triggerColor", &ColliderRenderer::m_triggerColor);
 }
 
 }  // namespace TQTools

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/object/object.h"
 #include "engine/physics_components/physics_components.h"
 
@@ -14,11 +14,7 @@ namespace TQTools {
 
 class ColliderRenderer : public Engine::Behaviour {
  public:
-  static void Reflect(Engine::TypeBuilder<ColliderRenderer>& t) {
-    t.Field("m_layers", &ColliderRenderer::m_layers);
-    t.Field("m_color", &ColliderRenderer::m_color);
-    t.Field("m_triggerColor", &ColliderRenderer::m_triggerColor);
-  }
+  static void Reflect(Engine::TypeBuilder<ColliderRenderer>& t);
   int32_t m_layers = -1;  // every layer
   Engine::Color m_color{0, 1, 0, 0.25f};
   Engine::Color m_triggerColor{1, 1, 0, 0.25f};

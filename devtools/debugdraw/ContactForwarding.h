@@ -4,7 +4,7 @@
 
 #include "engine/base/event.h"
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/physics_components/physics_components.h"
 
 namespace TQTools {
@@ -32,10 +32,7 @@ class ExecuteOnTrigger : public Engine::Behaviour, public Engine::CollisionListe
 /// Draws the other collider of every contact that lasts through a physics step.
 class CollisionRenderer : public Engine::Behaviour, public Engine::CollisionListener {
  public:
-  static void Reflect(Engine::TypeBuilder<CollisionRenderer>& t) {
-    t.Field("m_color", &CollisionRenderer::m_color);
-    t.Field("m_triggerColor", &CollisionRenderer::m_triggerColor);
-  }
+  static void Reflect(Engine::TypeBuilder<CollisionRenderer>& t);
   Engine::Color m_color{1, 0, 0, 0.25f};
   Engine::Color m_triggerColor{1, 1, 0, 0.25f};
   void OnCollisionStay(const Engine::Collision& c) override;

@@ -6,6 +6,7 @@
 #include "devtools/debugdraw/KillMePlease.h"
 #include "devtools/debugdraw/NavMeshRenderer.h"
 #include "engine/navigation/nav_mesh.h"
+#include "engine/object/type_registry.h"
 
 namespace TQTools {
 

@@ -3,16 +3,13 @@
 // it starts).
 
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace TQTools {
 
 class KillMePlease : public Engine::Behaviour {
  public:
-  static void Reflect(Engine::TypeBuilder<KillMePlease>& t) {
-    t.Field("m_onAwake", &KillMePlease::m_onAwake);
-    t.Field("m_killTime", &KillMePlease::m_killTime);
-  }
+  static void Reflect(Engine::TypeBuilder<KillMePlease>& t);
   bool m_onAwake = true;
   float m_killTime = 0.0f;  // seconds of scaled time
 

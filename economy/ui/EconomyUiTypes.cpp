@@ -6,6 +6,7 @@
 #include "economy/ui/UpgradeButton.h"
 #include "economy/ui/UpgradeButtonGroup.h"
 #include "economy/ui/VideoEarningsButtons.h"
+#include "engine/object/type_registry.h"
 #include "engine/ui/ui_event.h"
 #include "motion/AnimatorHelper.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 /// Registers the upgrade buttons, the coin counter, the reward-button row and the offline
 /// earnings pop-up, with the handlers their templates bind. Needs the engine's UI and

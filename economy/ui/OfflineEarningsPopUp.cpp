@@ -11,6 +11,7 @@
 #include "economy/UpgradeManager.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/object/type_registry.h"
 #include "engine/ui/text.h"
 
 namespace TQGameplay {

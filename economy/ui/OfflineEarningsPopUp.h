@@ -7,7 +7,7 @@
 #include <string>
 
 #include "economy/ui/VideoEarningsButtons.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "ui/PopUpBase.h"
 
 namespace Engine {

@@ -11,6 +11,7 @@
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/object/game_object.h"
+#include "engine/object/type_registry.h"
 #include "engine/object/world.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"

@@ -19,7 +19,7 @@
 
 #include "engine/object/behaviour.h"
 #include "engine/object/routine.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/scene/prefab.h"
 
 class AnimatorHelper;

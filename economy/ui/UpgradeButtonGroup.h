@@ -3,7 +3,7 @@
 // its index times the button delay, then shakes every wave delay while it is affordable.
 
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace TQGameplay {
 
@@ -14,9 +14,7 @@ class UpgradeButtonGroup : public Engine::Behaviour {
   float waveButtonDelay() const { return m_waveButtonDelay; }
   float waveDelay() const { return m_waveDelay; }
 
-  static void Reflect(Engine::TypeBuilder<UpgradeButtonGroup>& t) {
-    t.Field("m_waveButtonDelay", &UpgradeButtonGroup::m_waveButtonDelay).Field("m_waveDelay", &UpgradeButtonGroup::m_waveDelay);
-  }
+  static void Reflect(Engine::TypeBuilder<UpgradeButtonGroup>& t);
 
  private:
   float m_waveButtonDelay = 0.3f;

@@ -2,6 +2,7 @@
 
 #include "core/Tarquel.h"
 #include "engine/object/game_object.h"
+#include "engine/object/type_registry.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "ui/UIAnimator.h"

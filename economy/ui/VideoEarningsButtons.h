@@ -11,7 +11,7 @@
 
 #include "engine/object/behaviour.h"
 #include "engine/object/routine.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace Engine {
 class Button;

@@ -4,6 +4,7 @@
 #include "engine/base/time.h"
 #include "engine/object/color_target.h"
 #include "engine/object/game_object.h"
+#include "engine/object/type_registry.h"
 #include "engine/scene/resources.h"
 
 namespace Engine {

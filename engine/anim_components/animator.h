@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "engine/anim/animator_machine.h"
+#include "engine/object/asset.h"
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace Engine {
 

@@ -12,6 +12,7 @@
 
 #include "engine/base/log.h"
 #include "engine/object/game_object.h"
+#include "engine/object/type_registry.h"
 #include "engine/object/world.h"
 #include "engine/render/mesh_renderer.h"
 
@@ -247,6 +248,10 @@ std::optional<NavMesh::Hit> NavMesh::SamplePosition(Vector3 point, float maxDist
   const dtPoly* poly = nullptr;
   s.mesh->getTileAndPolyByRefUnsafe(ref, &tile, &poly);
   return Hit{at, static_cast<int32_t>(poly->getArea()) - STORED_AREA_OFFSET};
+}
+
+void NavMeshStatic::Reflect(Engine::TypeBuilder<NavMeshStatic>& t) {
+  t.Field("area", &NavMeshStatic::area);
 }
 
 }  // namespace Engine

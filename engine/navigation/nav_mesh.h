@@ -11,16 +11,14 @@
 #include "engine/base/event.h"
 #include "engine/base/math.h"
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace Engine {
 
 /// Marks its object's mesh as static ground for the navigation mesh, in `area` (0..62).
 class NavMeshStatic : public Behaviour {
  public:
-  static void Reflect(Engine::TypeBuilder<NavMeshStatic>& t) {
-    t.Field("area", &NavMeshStatic::area);
-  }
+  static void Reflect(Engine::TypeBuilder<NavMeshStatic>& t);
   int32_t area = 0;
 };
 

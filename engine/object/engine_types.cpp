@@ -1,5 +1,6 @@
 #include "engine/object/sprite.h"
 #include "engine/object/transform.h"
+#include "engine/object/type_registry.h"
 
 namespace Engine {
 

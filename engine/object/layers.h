@@ -15,4 +15,10 @@ class LayerNames {
   static int GetMask(std::initializer_list<const char*> names);
 };
 
+/// A set of layers: bit (1 << index) for each layer in it.
+struct LayerMask {
+  int value = 0;
+  bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value & (1 << layer)) != 0; }
+};
+
 }  // namespace Engine

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "engine/base/math.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/asset.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace Engine {
 
@@ -22,10 +23,7 @@ class Sprite : public ScriptableAsset {
   /// Nine-slice borders in pixels: left, bottom, right, top.
   Vector4 border;
 
-  static void Reflect(TypeBuilder<Sprite>& t) {
-    t.Field("texture", &Sprite::texture).Field("rect", &Sprite::rect).Field("pivot", &Sprite::pivot);
-    t.Field("pixelsPerUnit", &Sprite::pixelsPerUnit).Field("border", &Sprite::border);
-  }
+  static void Reflect(TypeBuilder<Sprite>& t);
 };
 
 /// Registers the engine's own component and asset types.

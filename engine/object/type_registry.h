@@ -4,11 +4,13 @@
 //
 //   class Wheel : public Engine::Behaviour {
 //    public:
-//     static void Reflect(Engine::TypeBuilder<Wheel>& t) { t.Field("m_speed", &Wheel::m_speed); }
-//    private:
+//     static void Reflect(Engine::TypeBuilder<Wheel>& t);   // defined in Wheel.cpp:
+//    private:                                             //   t.Field("m_speed", &Wheel::m_speed);
 //     float m_speed = 1;
 //   };
 //   registry.Component<Wheel>("Wheel");            // or Component<Wheel, BaseType>(...)
+//
+// Headers that only declare Reflect include type_registry_fwd.h instead of this file.
 //
 // Field values in JSON: numbers, booleans, strings; vectors and colours as arrays; enums as
 // their number (or name, when the enum has names registered); references to objects of the
@@ -33,10 +35,9 @@
 #include "engine/object/component.h"
 #include "engine/object/game_object.h"
 #include "engine/object/layers.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace Engine {
-
-using Json = nlohmann::json;
 
 /// A field that cannot be read; the loader adds the file, object and field to the message.
 class FieldError : public std::runtime_error {
@@ -84,13 +85,6 @@ class TypeInfo {
       if (t->name == typeName) return true;
     return false;
   }
-};
-
-template <typename T, typename = void> struct Serializer;
-
-// Enum names: specialise to let JSON use names instead of numbers.
-template <typename E> struct EnumNames {
-  static constexpr bool available = false;
 };
 
 namespace detail {
@@ -505,10 +499,6 @@ struct Serializer<S, std::enable_if_t<std::is_class_v<S> && requires(TypeBuilder
 };
 
 /// Layer masks: an int, or a list of layer names.
-struct LayerMask {
-  int value = 0;
-  bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value & (1 << layer)) != 0; }
-};
 template <> struct Serializer<LayerMask> {
   static void Read(const Json& v, LayerMask& o, ReadContext&) {
     if (v.is_number_integer()) { o.value = v.get<int>(); return; }

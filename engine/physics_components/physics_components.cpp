@@ -2,6 +2,7 @@
 
 #include "engine/base/log.h"
 #include "engine/object/game_object.h"
+#include "engine/object/type_registry.h"
 
 namespace Engine {
 

@@ -14,7 +14,7 @@
 
 #include "engine/loop/application.h"
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/physics/physics_world.h"
 
 namespace Engine {

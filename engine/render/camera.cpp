@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/input/input.h"
+#include "engine/object/type_registry.h"
 #include "engine/object/world.h"
 
 namespace Engine {

@@ -9,7 +9,8 @@
 #include "engine/gpu/shader.h"
 #include "engine/gpu/texture.h"
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/layers.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace Engine {
 

@@ -1,5 +1,7 @@
 #include "engine/render/line_renderer.h"
 
+#include "engine/object/type_registry.h"
+
 #include <stdexcept>
 #include <string>
 

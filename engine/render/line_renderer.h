@@ -11,7 +11,7 @@
 #include "engine/gpu/mesh.h"
 #include "engine/gpu/shader.h"
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace Engine {
 

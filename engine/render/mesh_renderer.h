@@ -9,7 +9,7 @@
 #include "engine/gpu/shader.h"
 #include "engine/object/behaviour.h"
 #include "engine/object/color_target.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace Engine {
 

@@ -8,6 +8,7 @@
 #include "engine/gpu/context.h"
 #include "engine/gpu/graphics.h"
 #include "engine/gpu/shader.h"
+#include "engine/object/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/picture_writer.h"
 #include "engine/render/render_scene.h"

@@ -1,5 +1,6 @@
 #include "engine/render/render_types.h"
 
+#include "engine/object/type_registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
@@ -58,6 +59,8 @@ void Serializer<std::shared_ptr<Material>>::Read(const Json& v, std::shared_ptr<
   if (!a) throw FieldError("material not found: " + v.dump());
   out = a->material;
 }
+
+Json Serializer<std::shared_ptr<Material>>::Write(const std::shared_ptr<Material>&, WriteContext&) { return nullptr; }
 
 namespace {
 struct MeshRendererFields {

@@ -6,7 +6,7 @@
 #include "engine/object/behaviour.h"
 #include "engine/object/color_target.h"
 #include "engine/object/sprite.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace Engine {
 
@@ -23,10 +23,7 @@ class SpriteRenderer : public Behaviour, public ColorTarget {
   /// World size of the drawn quad (sprite pixels over pixels per unit, times the object's scale).
   Vector2 worldSize() const;
 
-  static void Reflect(TypeBuilder<SpriteRenderer>& t) {
-    t.Field("sprite", &SpriteRenderer::sprite).Field("color", &SpriteRenderer::color);
-    t.Field("sortingOrder", &SpriteRenderer::sortingOrder).Field("flipX", &SpriteRenderer::flipX).Field("flipY", &SpriteRenderer::flipY);
-  }
+  static void Reflect(TypeBuilder<SpriteRenderer>& t);
 };
 
 }  // namespace Engine

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/base/time.h"
+#include "engine/object/type_registry.h"
 #include "engine/object/world.h"
 
 namespace Engine {

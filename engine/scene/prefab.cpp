@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/base/log.h"
+#include "engine/object/type_registry.h"
 #include "engine/object/world_internal.h"
 #include "engine/scene/resources.h"
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/object/type_registry.h"
 #include "engine/scene/prefab.h"
 #include "engine/base/asset_root.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/object/asset.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace Engine {
 

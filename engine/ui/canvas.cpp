@@ -5,6 +5,7 @@
 
 #include "engine/base/log.h"
 #include "engine/object/game_object.h"
+#include "engine/object/type_registry.h"
 #include "engine/ui/ui_layout.h"
 
 namespace Engine {

@@ -14,7 +14,7 @@
 
 #include "engine/base/math.h"
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/ui/rect_transform.h"
 
 namespace Engine {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/base/math.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_layout.h"
 

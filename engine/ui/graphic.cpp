@@ -2,6 +2,7 @@
 
 #include "engine/base/time.h"
 #include "engine/object/game_object.h"
+#include "engine/object/type_registry.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 

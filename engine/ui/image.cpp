@@ -6,6 +6,7 @@
 
 #include "engine/base/log.h"
 #include "engine/gpu/image_decode.h"
+#include "engine/object/type_registry.h"
 #include "engine/scene/resources.h"
 #include "engine/ui/canvas.h"
 

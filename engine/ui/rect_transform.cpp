@@ -1,5 +1,7 @@
 #include "engine/ui/rect_transform.h"
 
+#include "engine/object/type_registry.h"
+
 namespace Engine {
 
 namespace {

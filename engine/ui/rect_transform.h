@@ -15,7 +15,7 @@
 
 #include "engine/base/math.h"
 #include "engine/object/transform.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace Engine {
 

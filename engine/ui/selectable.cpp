@@ -1,6 +1,7 @@
 #include "engine/ui/selectable.h"
 
 #include "engine/object/game_object.h"
+#include "engine/object/type_registry.h"
 #include "engine/ui/canvas.h"
 
 namespace Engine {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "engine/object/type_registry.h"
 #include "engine/ui/canvas.h"
 
 namespace Engine {

@@ -4,6 +4,7 @@
 
 #include "engine/base/log.h"
 #include "engine/object/behaviour.h"
+#include "engine/object/type_registry.h"
 
 namespace Engine {
 

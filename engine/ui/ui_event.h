@@ -22,7 +22,7 @@
 
 #include "engine/base/event.h"
 #include "engine/object/game_object.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace Engine {
 

@@ -5,6 +5,7 @@
 
 #include "engine/input/input.h"
 #include "engine/object/game_object.h"
+#include "engine/object/type_registry.h"
 #include "engine/ui/canvas.h"
 
 namespace Engine {

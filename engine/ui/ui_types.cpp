@@ -1,5 +1,6 @@
 #include "engine/ui/ui_types.h"
 
+#include "engine/object/type_registry.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"

@@ -4,6 +4,7 @@
 #include "engine/base/time.h"
 #include "engine/gpu/context.h"
 #include "engine/base/asset_root.h"
+#include "engine/object/type_registry.h"
 
 namespace Engine {
 
@@ -78,6 +79,11 @@ void VideoPlayer::Update() {
   bool decoded = false;
   while (m_playing && m_time >= m_nextFrameAt) decoded = DecodeNextFrame() || decoded;
   if (decoded) Upload();
+}
+
+void VideoPlayer::Reflect(Engine::TypeBuilder<VideoPlayer>& t) {
+  t.Field("url", &VideoPlayer::url);
+  t.Field("isLooping", &VideoPlayer::isLooping);
 }
 
 }  // namespace Engine

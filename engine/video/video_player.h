@@ -10,17 +10,14 @@
 
 #include "engine/gpu/texture.h"
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/video/video_decoder.h"
 
 namespace Engine {
 
 class VideoPlayer : public Behaviour {
  public:
-  static void Reflect(Engine::TypeBuilder<VideoPlayer>& t) {
-    t.Field("url", &VideoPlayer::url);
-    t.Field("isLooping", &VideoPlayer::isLooping);
-  }
+  static void Reflect(Engine::TypeBuilder<VideoPlayer>& t);
   std::string url;  // relative to VideoRoot()
   bool isLooping = false;
 

@@ -6,6 +6,7 @@
 #include "core/GameplayEvents.h"
 #include "economy/BaseBank.h"
 #include "engine/base/time.h"
+#include "engine/object/type_registry.h"
 #include "game/board/GameManager.h"
 #include "game/board/GraphicsRaycast.h"
 

@@ -1,5 +1,6 @@
 #include "game/board/BoardTypes.h"
 
+#include "engine/object/type_registry.h"
 #include "engine/ui/ui_event.h"
 #include "game/board/Ballon.h"
 #include "game/board/CameraShake.h"

@@ -6,6 +6,7 @@
 #include "engine/base/time.h"
 #include "engine/gpu/context.h"
 #include "engine/gpu/primitives.h"
+#include "engine/object/type_registry.h"
 #include "engine/physics_components/physics_components.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/render_types.h"

@@ -7,8 +7,9 @@
 
 #include "engine/base/curve.h"
 #include "engine/gpu/shader.h"
+#include "engine/object/asset.h"
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/render/fluid_renderer.h"
 #include "game/stream/bubble_simulation.h"
 #include "game/stream/stream_data.h"

@@ -2,6 +2,7 @@
 
 #include "core/ConfigParams.h"
 #include "core/GameplayEvents.h"
+#include "engine/object/type_registry.h"
 #include "motion/CoroutineUtils.h"
 
 using TQGameplay::CoroutineUtils;
@@ -29,4 +30,8 @@ void CameraShake::Noise() {
       if (noise) noise->m_AmplitudeGain = 0.0f;
     }));
   }));
+}
+
+void CameraShake::Reflect(Engine::TypeBuilder<CameraShake>& t) {
+  t.Field("m_cam", &CameraShake::m_cam);
 }

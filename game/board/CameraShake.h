@@ -14,5 +14,5 @@ class CameraShake : public Engine::Behaviour {
   void OnDestroy() override;
   void Noise();
 
-  static void Reflect(Engine::TypeBuilder<CameraShake>& t) { t.Field("m_cam", &CameraShake::m_cam); }
+  static void Reflect(Engine::TypeBuilder<CameraShake>& t);
 };

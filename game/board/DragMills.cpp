@@ -4,6 +4,7 @@
 #include "core/Layers.h"
 #include "core/Tarquel.h"
 #include "engine/input/input.h"
+#include "engine/object/type_registry.h"
 #include "engine/physics_components/physics_components.h"
 #include "engine/tween/tween.h"
 #include "game/board/Mills.h"
@@ -110,4 +111,8 @@ void DragMills::ZTransform() {
   if (!m_hitObject) return;
   Vector3 p = m_hitObject->position();
   Engine::Tween::Move(m_hitObject.get(), {p.x, p.y, p.z - zOffset}, MOVE_BACK_SECONDS);
+}
+
+void DragMills::Reflect(Engine::TypeBuilder<DragMills>& t) {
+  t.Field("zOffset", &DragMills::zOffset).Field("m_reverseSound", &DragMills::m_reverseSound);
 }

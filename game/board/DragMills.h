@@ -6,7 +6,7 @@
 #include "audio/base/AudioClipReference.h"
 #include "engine/base/math.h"
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/render/camera.h"
 #include "game/board/MillsObjects.h"
 
@@ -34,9 +34,7 @@ class DragMills : public Engine::Behaviour {
   /// Glides the dragged object to its depth minus zOffset in 0.2 s.
   void ZTransform();
 
-  static void Reflect(Engine::TypeBuilder<DragMills>& t) {
-    t.Field("zOffset", &DragMills::zOffset).Field("m_reverseSound", &DragMills::m_reverseSound);
-  }
+  static void Reflect(Engine::TypeBuilder<DragMills>& t);
 
  private:
   Engine::Camera* Cam();

@@ -7,6 +7,7 @@
 #include "core/Tarquel.h"
 #include "economy/BaseBank.h"
 #include "economy/UpgradeManager.h"
+#include "engine/object/type_registry.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/canvas.h"
 #include "game/board/GameScreenManager.h"

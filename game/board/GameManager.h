@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/MonoSingleton.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "game/board/HitInterface.h"
 
 namespace Engine {

@@ -11,6 +11,7 @@ void GameOverScreen::ResetGame() { GameScreenManager::ReplaceScreen(ScreenID::ST
 
 #include "core/Tarquel.h"
 #include "economy/BaseBank.h"
+#include "engine/object/type_registry.h"
 
 void LevelCompleteScreen::Start() {
   m_rewardAmount = m_baseEarnings * (Tarquel::CurrentLevel() + 1);
@@ -29,4 +30,9 @@ void LevelCompleteScreen::ResetGame() {
     gm->StageComplete();
     gm->Restart();
   }
+}
+
+void LevelCompleteScreen::Reflect(Engine::TypeBuilder<LevelCompleteScreen>& t) {
+  t.Field("m_baseEarnings", &LevelCompleteScreen::m_baseEarnings)
+      .Field("m_videoEarningsButtons", &LevelCompleteScreen::m_videoEarningsButtons);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The game's screens. The level-complete screen, with its reward row, lives with the earnings UI.
 
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "ui/Screen.h"
 
 class StartScreen : public TQUserInterface::Screen {
@@ -35,8 +35,5 @@ class LevelCompleteScreen : public TQUserInterface::Screen {
   void OnButtonPressed(TQGameplay::VideoEarningsButtons::ButtonTypePressed type);
   void ResetGame();
 
-  static void Reflect(Engine::TypeBuilder<LevelCompleteScreen>& t) {
-    t.Field("m_baseEarnings", &LevelCompleteScreen::m_baseEarnings)
-        .Field("m_videoEarningsButtons", &LevelCompleteScreen::m_videoEarningsButtons);
-  }
+  static void Reflect(Engine::TypeBuilder<LevelCompleteScreen>& t);
 };

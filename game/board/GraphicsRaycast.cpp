@@ -5,6 +5,7 @@
 
 #include "engine/base/log.h"
 #include "engine/gpu/context.h"
+#include "engine/object/type_registry.h"
 #include "engine/object/world.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_manager.h"
@@ -90,4 +91,8 @@ void GraphicsRaycast::Cleanup() {
   RayCam();
   Engine::DestroyImmediate(S().rayCamObj.get());
   S().rayCamObj.reset();
+}
+
+void GraphicsRaycastTest::Reflect(Engine::TypeBuilder<GraphicsRaycastTest>& t) {
+  t.Field("maxDistance", &GraphicsRaycastTest::maxDistance);
 }

@@ -39,7 +39,8 @@ class GraphicsRaycast {
 };
 
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/game_object.h"
+#include "engine/object/type_registry_fwd.h"
 
 /// Debug component: a ray test along its forward axis every frame.
 class GraphicsRaycastTest : public Engine::Behaviour {
@@ -51,5 +52,5 @@ class GraphicsRaycastTest : public Engine::Behaviour {
   void Update() override {
     hitSomething = GraphicsRaycast::Raycast(transform()->position(), transform()->forward(), hit, maxDistance, -1);
   }
-  static void Reflect(Engine::TypeBuilder<GraphicsRaycastTest>& t) { t.Field("maxDistance", &GraphicsRaycastTest::maxDistance); }
+  static void Reflect(Engine::TypeBuilder<GraphicsRaycastTest>& t);
 };

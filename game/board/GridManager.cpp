@@ -1,6 +1,7 @@
 #include "game/board/GridManager.h"
 
 #include "core/ConfigParams.h"
+#include "engine/object/type_registry.h"
 #include "game/board/GameManager.h"
 
 void GridManager::Awake() {
@@ -38,4 +39,8 @@ Pillar* GridManager::GetGrid() {
   }
   ++gridNo;
   return result;
+}
+
+void GridManager::Reflect(Engine::TypeBuilder<GridManager>& t) {
+  t.Field("m_allPillars", &GridManager::m_allPillars).Field("gridNo", &GridManager::gridNo);
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "game/board/Pillar.h"
 
 class GridManager : public Engine::Behaviour {
@@ -20,7 +20,5 @@ class GridManager : public Engine::Behaviour {
   /// Some pillar is free for a new wheel.
   bool HasFreePillar() const;
 
-  static void Reflect(Engine::TypeBuilder<GridManager>& t) {
-    t.Field("m_allPillars", &GridManager::m_allPillars).Field("gridNo", &GridManager::gridNo);
-  }
+  static void Reflect(Engine::TypeBuilder<GridManager>& t);
 };

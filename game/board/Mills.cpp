@@ -5,6 +5,7 @@
 #include "core/ConfigParams.h"
 #include "economy/BaseBank.h"
 #include "engine/object/game_object.h"
+#include "engine/object/type_registry.h"
 
 void Mills::Awake() {
   MillsObjects::Awake();

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/scene/prefab.h"
 
 enum class MillMovementEnum : int32_t { CLOCKWISE = 0, ANTICLOCKWISE = 1 };
@@ -35,16 +35,12 @@ class MillsData : public Engine::ScriptableAsset {
   float maxAngulaarSpeed = 10.0f;
   CountingEnum counting = CountingEnum::TEN;
 
-  static void Reflect(Engine::TypeBuilder<MillsData>& t) {
-    t.Field("mills", &MillsData::mills).Field("money", &MillsData::money).Field("moventEnum", &MillsData::moventEnum);
-    t.Field("acceleration", &MillsData::acceleration).Field("maxAngulaarSpeed", &MillsData::maxAngulaarSpeed);
-    t.Field("counting", &MillsData::counting);
-  }
+  static void Reflect(Engine::TypeBuilder<MillsData>& t);
 };
 
 /// Wheel levels: entry L defines wheels of level L.
 class WaterMillData : public Engine::ScriptableAsset {
  public:
   std::vector<std::shared_ptr<MillsData>> mills;
-  static void Reflect(Engine::TypeBuilder<WaterMillData>& t) { t.Field("mills", &WaterMillData::mills); }
+  static void Reflect(Engine::TypeBuilder<WaterMillData>& t);
 };

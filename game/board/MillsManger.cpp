@@ -3,6 +3,7 @@
 #include "core/ConfigParams.h"
 #include "core/Tarquel.h"
 #include "economy/UpgradeManager.h"
+#include "engine/object/type_registry.h"
 #include "engine/object/world.h"
 #include "game/board/GameManager.h"
 #include "game/board/GridManager.h"
@@ -111,4 +112,9 @@ bool MillsManger::DropOnGrid(Pillar* pillar, MillsObjects* dragged) {
   dragged->m_place = true;
   pillar->Placed(true);
   return true;
+}
+
+void MillsManger::Reflect(Engine::TypeBuilder<MillsManger>& t) {
+  t.Field("m_mills", &MillsManger::m_mills).Field("m_wedges", &MillsManger::m_wedges).Field("millNo", &MillsManger::millNo);
+  t.Field("m_mergeSound", &MillsManger::m_mergeSound);
 }

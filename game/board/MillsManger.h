@@ -29,10 +29,7 @@ class MillsManger : public TQCore::Utils::MonoSingleton<MillsManger> {
   bool DropOnMills(MillsObjects* dragged, MillsObjects* target);
   bool DropOnGrid(Pillar* pillar, MillsObjects* dragged);
 
-  static void Reflect(Engine::TypeBuilder<MillsManger>& t) {
-    t.Field("m_mills", &MillsManger::m_mills).Field("m_wedges", &MillsManger::m_wedges).Field("millNo", &MillsManger::millNo);
-    t.Field("m_mergeSound", &MillsManger::m_mergeSound);
-  }
+  static void Reflect(Engine::TypeBuilder<MillsManger>& t);
 
  private:
   Engine::GameObject* Place(const std::shared_ptr<Engine::Prefab>& templ, Pillar* pillar, bool keepTemplateRotation);

@@ -1,6 +1,7 @@
 #include "game/board/MillsObjects.h"
 
 #include "engine/object/game_object.h"
+#include "engine/object/type_registry.h"
 #include "game/board/ColliderList.h"
 
 void MillsObjects::PlayAnimation(bool) {}
@@ -41,4 +42,9 @@ void MillsObjects::Awake() {
 void MillsObjects::OnDestroy() {
   transform()->SetPosition({0, 0, 100});
   if (ColliderList::Exist()) ColliderList::Instance()->RemoveCollider(gameObject());
+}
+
+void MillsObjects::Reflect(Engine::TypeBuilder<MillsObjects>& t) {
+  t.Field("m_obstacle", &MillsObjects::m_obstacle).Field("m_outline", &MillsObjects::m_outline);
+  t.Field("m_place", &MillsObjects::m_place).Field("m_level", &MillsObjects::m_level).Field("m_pillar", &MillsObjects::m_pillar);
 }

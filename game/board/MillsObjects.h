@@ -2,7 +2,7 @@
 // Everything that stands on a pillar: wheels and wedges.
 
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "game/board/Pillar.h"
 
 class MillsObjects : public Engine::Behaviour {
@@ -27,8 +27,5 @@ class MillsObjects : public Engine::Behaviour {
   void Awake() override;
   void OnDestroy() override;
 
-  static void Reflect(Engine::TypeBuilder<MillsObjects>& t) {
-    t.Field("m_obstacle", &MillsObjects::m_obstacle).Field("m_outline", &MillsObjects::m_outline);
-    t.Field("m_place", &MillsObjects::m_place).Field("m_level", &MillsObjects::m_level).Field("m_pillar", &MillsObjects::m_pillar);
-  }
+  static void Reflect(Engine::TypeBuilder<MillsObjects>& t);
 };

@@ -2,7 +2,7 @@
 
 #include "engine/base/event.h"
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 /// A place on the board for one wheel or wedge.
 class Pillar : public Engine::Behaviour {
@@ -20,5 +20,5 @@ class Pillar : public Engine::Behaviour {
   /// Fired whenever any pillar becomes occupied or free.
   static inline Engine::Event<> FillChanged;
 
-  static void Reflect(Engine::TypeBuilder<Pillar>& t) { t.Field("m_pillerId", &Pillar::m_pillerId).Field("m_fill", &Pillar::m_fill); }
+  static void Reflect(Engine::TypeBuilder<Pillar>& t);
 };

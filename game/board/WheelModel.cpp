@@ -4,6 +4,7 @@
 
 #include "engine/gpu/mesh.h"
 #include "engine/object/game_object.h"
+#include "engine/object/type_registry.h"
 #include "engine/render/mesh_renderer.h"
 
 namespace {
@@ -69,4 +70,10 @@ void WheelModel::Awake() {
   mesh->SetIndices(b.i, Engine::MeshTopology::Triangles);
   mesh->RecalculateBounds();
   filter->mesh = mesh;
+}
+
+void WheelModel::Reflect(Engine::TypeBuilder<WheelModel>& t) {
+  t.Field("bladeCount", &WheelModel::bladeCount).Within(1, 64).Field("hubRadius", &WheelModel::hubRadius);
+  t.Field("bladeLength", &WheelModel::bladeLength).Field("bladeWidth", &WheelModel::bladeWidth);
+  t.Field("depth", &WheelModel::depth).Field("color", &WheelModel::color).Field("hubColor", &WheelModel::hubColor);
 }

@@ -2,8 +2,9 @@
 // Builds a wheel's look when it is created: a hub and `bladeCount` blades around it, in the
 // level's colour, as the mesh of the object's MeshFilter.
 
+#include "engine/base/math.h"
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 class WheelModel : public Engine::Behaviour {
  public:
@@ -16,9 +17,5 @@ class WheelModel : public Engine::Behaviour {
   Engine::Color hubColor{0.35f, 0.25f, 0.18f, 1.0f};
 
   void Awake() override;
-  static void Reflect(Engine::TypeBuilder<WheelModel>& t) {
-    t.Field("bladeCount", &WheelModel::bladeCount).Within(1, 64).Field("hubRadius", &WheelModel::hubRadius);
-    t.Field("bladeLength", &WheelModel::bladeLength).Field("bladeWidth", &WheelModel::bladeWidth);
-    t.Field("depth", &WheelModel::depth).Field("color", &WheelModel::color).Field("hubColor", &WheelModel::hubColor);
-  }
+  static void Reflect(Engine::TypeBuilder<WheelModel>& t);
 };

@@ -1,5 +1,6 @@
 #include "game/cleaning/CleaningTypes.h"
 
+#include "engine/object/type_registry.h"
 #include "game/cleaning/DirtyObjectRig.h"
 #include "game/cleaning/Nozzle.h"
 #include "game/cleaning/PlayerController.h"

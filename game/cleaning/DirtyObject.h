@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/physics_components/physics_components.h"
 #include "engine/render/mesh_renderer.h"
 
@@ -22,7 +22,5 @@ class DirtyObject : public Engine::Behaviour {
   /// Every collider on this object and below it.
   std::vector<Engine::Collider*> GetAllColliders() const;
 
-  static void Reflect(Engine::TypeBuilder<DirtyObject>& t) {
-    t.Field("m_meshRenderers", &DirtyObject::m_meshRenderers).Field("m_dripPositionsParent", &DirtyObject::m_dripPositionsParent);
-  }
+  static void Reflect(Engine::TypeBuilder<DirtyObject>& t);
 };

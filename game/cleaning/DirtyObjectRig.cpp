@@ -4,6 +4,7 @@
 
 #include "engine/base/smooth_damp.h"
 #include "engine/base/time.h"
+#include "engine/object/type_registry.h"
 #include "game/board/GameManager.h"
 
 DirtyObjectRig* DirtyObjectRig::Current() {
@@ -65,4 +66,11 @@ void DirtyObjectRig::RotateObject(Engine::Quaternion dQ) {
 
 std::vector<Engine::Collider*> DirtyObjectRig::GetAllColliders() const {
   return m_dirtyObject ? m_dirtyObject->GetAllColliders() : std::vector<Engine::Collider*>{};
+}
+
+void DirtyObjectRig::Reflect(Engine::TypeBuilder<DirtyObjectRig>& t) {
+  t.Field("m_drips", &DirtyObjectRig::m_drips)
+      .Field("m_wetnessReductionRate", &DirtyObjectRig::m_wetnessReductionRate)
+      .Field("m_splatQuad", &DirtyObjectRig::m_splatQuad)
+      .Field("m_dirtyObject", &DirtyObjectRig::m_dirtyObject);
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "game/cleaning/DirtyObject.h"
 #include "game/cleaning/DoSplats.h"
 #include "game/cleaning/Drips.h"
@@ -38,12 +38,7 @@ class DirtyObjectRig : public Engine::Behaviour {
   float wetness() const { return m_wetness; }
   void SetWetness(float w) { m_wetness = w; }
 
-  static void Reflect(Engine::TypeBuilder<DirtyObjectRig>& t) {
-    t.Field("m_drips", &DirtyObjectRig::m_drips)
-        .Field("m_wetnessReductionRate", &DirtyObjectRig::m_wetnessReductionRate)
-        .Field("m_splatQuad", &DirtyObjectRig::m_splatQuad)
-        .Field("m_dirtyObject", &DirtyObjectRig::m_dirtyObject);
-  }
+  static void Reflect(Engine::TypeBuilder<DirtyObjectRig>& t);
 
  private:
   float m_wetness = 0.0f;

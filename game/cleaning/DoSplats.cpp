@@ -4,6 +4,7 @@
 
 #include "engine/base/random.h"
 #include "engine/base/time.h"
+#include "engine/object/type_registry.h"
 
 std::shared_ptr<Engine::Texture> DoSplats::DoUpdate(float wetness) {
   if (wetness > SPLAT_WETNESS) {
@@ -29,4 +30,10 @@ std::shared_ptr<Engine::Texture> DoSplats::DoUpdate(float wetness) {
   if (!material) return nullptr;
   const Engine::ShaderValue* main = material->properties().Find("_MainTex");
   return main ? main->texture : nullptr;
+}
+
+void DoSplats::Reflect(Engine::TypeBuilder<DoSplats>& t) {
+  t.Field("m_paintDecal", &DoSplats::m_paintDecal)
+      .Field("m_quadMeshRenderer", &DoSplats::m_quadMeshRenderer)
+      .Field("m_splatRate", &DoSplats::m_splatRate);
 }

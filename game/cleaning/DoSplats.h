@@ -6,7 +6,7 @@
 
 #include "engine/gpu/texture.h"
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/paint/paint.h"
 #include "engine/render/mesh_renderer.h"
 
@@ -26,11 +26,7 @@ class DoSplats : public Engine::Behaviour {
   std::shared_ptr<Engine::Texture> DoUpdate(float wetness);
   int splatsPainted() const { return m_splatsPainted; }
 
-  static void Reflect(Engine::TypeBuilder<DoSplats>& t) {
-    t.Field("m_paintDecal", &DoSplats::m_paintDecal)
-        .Field("m_quadMeshRenderer", &DoSplats::m_quadMeshRenderer)
-        .Field("m_splatRate", &DoSplats::m_splatRate);
-  }
+  static void Reflect(Engine::TypeBuilder<DoSplats>& t);
 
  private:
   float m_timer = 0.0f;

@@ -5,6 +5,7 @@
 
 #include "engine/base/random.h"
 #include "engine/base/time.h"
+#include "engine/object/type_registry.h"
 #include "engine/object/world.h"
 #include "engine/physics_components/physics_components.h"
 
@@ -82,4 +83,13 @@ void Drips::ExpireDrops() {
     Engine::Destroy(f.drop.get());
     return true;
   });
+}
+
+void Drips::Reflect(Engine::TypeBuilder<Drips>& t) {
+  t.Field("m_dripPrefab", &Drips::m_dripPrefab)
+      .Field("m_formingDrip", &Drips::m_formingDrip)
+      .Field("m_dripRate", &Drips::m_dripRate)
+      .Field("m_randomForce", &Drips::m_randomForce)
+      .Field("m_dripOffset", &Drips::m_dripOffset)
+      .Field("m_dripSpawnOffset", &Drips::m_dripSpawnOffset);
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/scene/prefab.h"
 #include "game/cleaning/DirtyObject.h"
 
@@ -35,14 +35,7 @@ class Drips : public Engine::Behaviour {
   /// Drops that have fallen since this object was made.
   int dropsFallen() const { return m_dropsFallen; }
 
-  static void Reflect(Engine::TypeBuilder<Drips>& t) {
-    t.Field("m_dripPrefab", &Drips::m_dripPrefab)
-        .Field("m_formingDrip", &Drips::m_formingDrip)
-        .Field("m_dripRate", &Drips::m_dripRate)
-        .Field("m_randomForce", &Drips::m_randomForce)
-        .Field("m_dripOffset", &Drips::m_dripOffset)
-        .Field("m_dripSpawnOffset", &Drips::m_dripSpawnOffset);
-  }
+  static void Reflect(Engine::TypeBuilder<Drips>& t);
 
  private:
   struct FallingDrop {

@@ -4,6 +4,7 @@
 
 #include "engine/base/time.h"
 #include "engine/object/layers.h"
+#include "engine/object/type_registry.h"
 #include "engine/physics_components/physics_components.h"
 #include "game/cleaning/DirtyObjectRig.h"
 
@@ -24,4 +25,12 @@ void Nozzle::Update() {
     sphere->Paint(hit->point, Engine::Quaternion::identity(), {0, 1.0f, 1000});
   }
   if (DirtyObjectRig* rig = DirtyObjectRig::Current()) rig->MakeMoreWet();
+}
+
+void Nozzle::Reflect(Engine::TypeBuilder<Nozzle>& t) {
+  t.Field("m_paintSphere", &Nozzle::m_paintSphere)
+      .Field("m_paintDecal", &Nozzle::m_paintDecal)
+      .Field("m_minRadius", &Nozzle::m_minRadius)
+      .Field("m_maxRadius", &Nozzle::m_maxRadius)
+      .Field("m_radiusGrowthDuration", &Nozzle::m_radiusGrowthDuration);
 }

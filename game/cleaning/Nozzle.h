@@ -3,7 +3,7 @@
 // paints a clean spot that grows over the first seconds of spraying, and wets the rig.
 
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/paint/paint.h"
 
 class Nozzle : public Engine::Behaviour {
@@ -22,13 +22,7 @@ class Nozzle : public Engine::Behaviour {
   bool hitting() const { return m_hitting; }
   Engine::Vector3 lastHitPoint() const { return m_lastHit; }
 
-  static void Reflect(Engine::TypeBuilder<Nozzle>& t) {
-    t.Field("m_paintSphere", &Nozzle::m_paintSphere)
-        .Field("m_paintDecal", &Nozzle::m_paintDecal)
-        .Field("m_minRadius", &Nozzle::m_minRadius)
-        .Field("m_maxRadius", &Nozzle::m_maxRadius)
-        .Field("m_radiusGrowthDuration", &Nozzle::m_radiusGrowthDuration);
-  }
+  static void Reflect(Engine::TypeBuilder<Nozzle>& t);
 
  private:
   float m_paintTime = 0.0f;

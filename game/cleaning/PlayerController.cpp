@@ -2,6 +2,7 @@
 
 #include "engine/base/time.h"
 #include "engine/input/input.h"
+#include "engine/object/type_registry.h"
 
 using TQGameplay::TouchArea;
 using PressHandler = Engine::Event<TouchArea::PressType>::Handler;
@@ -68,4 +69,13 @@ void PlayerController::Move(Engine::Vector2 p, float dt, int screenWidth) {
     Engine::Transform* t = rig->transform();
     t->SetPosition(t->position() + Engine::Vector3(v.x * dt, 0.0f, v.y * dt));
   }
+}
+
+void PlayerController::Reflect(Engine::TypeBuilder<PlayerController>& t) {
+  t.Field("m_dirtyObjectRig", &PlayerController::m_dirtyObjectRig)
+      .Field("m_sensitivity", &PlayerController::m_sensitivity)
+      .Field("m_maxNozzleAcceleration", &PlayerController::m_maxNozzleAcceleration)
+      .Field("m_maxNozzleSpeed", &PlayerController::m_maxNozzleSpeed)
+      .Field("m_floorLayer", &PlayerController::m_floorLayer)
+      .Field("m_canMove", &PlayerController::m_canMove);
 }

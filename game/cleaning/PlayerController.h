@@ -5,7 +5,7 @@
 
 #include "engine/base/math.h"
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "game/cleaning/DirtyObjectRig.h"
 #include "ui/TouchArea.h"
 
@@ -33,14 +33,7 @@ class PlayerController : public Engine::Behaviour {
   bool mouseDown() const { return m_mouseDown; }
   Engine::Vector2 nozzleVelocity() const { return m_nozzleVelocity; }
 
-  static void Reflect(Engine::TypeBuilder<PlayerController>& t) {
-    t.Field("m_dirtyObjectRig", &PlayerController::m_dirtyObjectRig)
-        .Field("m_sensitivity", &PlayerController::m_sensitivity)
-        .Field("m_maxNozzleAcceleration", &PlayerController::m_maxNozzleAcceleration)
-        .Field("m_maxNozzleSpeed", &PlayerController::m_maxNozzleSpeed)
-        .Field("m_floorLayer", &PlayerController::m_floorLayer)
-        .Field("m_canMove", &PlayerController::m_canMove);
-  }
+  static void Reflect(Engine::TypeBuilder<PlayerController>& t);
 
  private:
   void Move(Engine::Vector2 pointer, float dt, int screenWidth);

@@ -1,5 +1,6 @@
 #include "game/cleaning/ProjectTexture.h"
 
+#include "engine/object/type_registry.h"
 #include "game/cleaning/DirtyObjectRig.h"
 
 Engine::Matrix4x4 ProjectTexture::WorldToProjector() const {
@@ -18,4 +19,10 @@ void ProjectTexture::LateUpdate() {
       material->SetFloat(m_scaleName, 1.0f / m_scale);
     }
   }
+}
+
+void ProjectTexture::Reflect(Engine::TypeBuilder<ProjectTexture>& t) {
+  t.Field("m_scale", &ProjectTexture::m_scale)
+      .Field("m_matrixName", &ProjectTexture::m_matrixName)
+      .Field("m_scaleName", &ProjectTexture::m_scaleName);
 }

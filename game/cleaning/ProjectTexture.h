@@ -4,8 +4,9 @@
 
 #include <string>
 
+#include "engine/base/math.h"
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 class ProjectTexture : public Engine::Behaviour {
  public:
@@ -17,9 +18,5 @@ class ProjectTexture : public Engine::Behaviour {
   /// World space into this object's space: its inverse rotation after the move by minus its position.
   Engine::Matrix4x4 WorldToProjector() const;
 
-  static void Reflect(Engine::TypeBuilder<ProjectTexture>& t) {
-    t.Field("m_scale", &ProjectTexture::m_scale)
-        .Field("m_matrixName", &ProjectTexture::m_matrixName)
-        .Field("m_scaleName", &ProjectTexture::m_scaleName);
-  }
+  static void Reflect(Engine::TypeBuilder<ProjectTexture>& t);
 };

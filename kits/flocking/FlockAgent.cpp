@@ -1,6 +1,7 @@
 #include "kits/flocking/FlockAgent.h"
 
 #include "engine/base/random.h"
+#include "engine/object/type_registry.h"
 #include "kits/flocking/FlockLead.h"
 
 namespace TQGameplay {

@@ -4,7 +4,7 @@
 // limits it to the lead's maximum speed and hands it to the object it drives.
 
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "kits/common/InterfaceRef.h"
 #include "kits/flocking/FlockInterfaces.h"
 

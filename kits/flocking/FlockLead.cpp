@@ -7,6 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/object/game_object.h"
+#include "engine/object/type_registry.h"
 #include "kits/flocking/FlockAgent.h"
 
 namespace TQGameplay {

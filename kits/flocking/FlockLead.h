@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "kits/common/InterfaceRef.h"
 #include "kits/flocking/FlockInterfaces.h"
 #include "kits/flocking/NeighbourGrid.h"

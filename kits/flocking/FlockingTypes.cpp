@@ -1,5 +1,6 @@
 #include "kits/flocking/FlockingTypes.h"
 
+#include "engine/object/type_registry.h"
 #include "kits/flocking/FlockAgent.h"
 #include "kits/flocking/FlockLead.h"
 

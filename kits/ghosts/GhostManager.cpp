@@ -7,6 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/base/time.h"
+#include "engine/object/type_registry.h"
 #include "engine/scene/resources.h"
 #include "kits/ghosts/GhostFile.h"
 

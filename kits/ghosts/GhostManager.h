@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/MonoSingleton.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "kits/ghosts/GhostData.h"
 
 namespace TQGameplay {

@@ -7,7 +7,7 @@
 
 #include "engine/base/event.h"
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "kits/common/InterfaceRef.h"
 #include "kits/ghosts/GhostData.h"
 #include "kits/ghosts/IGhostPlayer.h"

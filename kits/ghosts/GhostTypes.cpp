@@ -1,5 +1,6 @@
 #include "kits/ghosts/GhostTypes.h"
 
+#include "engine/object/type_registry.h"
 #include "kits/ghosts/GhostManager.h"
 #include "kits/ghosts/GhostPlayer.h"
 

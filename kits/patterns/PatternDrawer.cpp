@@ -1,6 +1,7 @@
 #include "kits/patterns/PatternDrawer.h"
 
 #include "engine/object/game_object.h"
+#include "engine/object/type_registry.h"
 #include "kits/patterns/PatternMovement.h"
 
 namespace TQGameplay {

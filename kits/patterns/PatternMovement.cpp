@@ -4,6 +4,7 @@
 
 #include "engine/base/time.h"
 #include "engine/object/game_object.h"
+#include "engine/object/type_registry.h"
 #include "kits/patterns/Pattern.h"
 
 namespace TQGameplay {

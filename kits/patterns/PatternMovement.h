@@ -8,7 +8,8 @@
 
 #include "engine/base/curve.h"
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/game_object.h"
+#include "engine/object/type_registry_fwd.h"
 #include "kits/splines/Spline.h"
 
 namespace TQGameplay {

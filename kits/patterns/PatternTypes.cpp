@@ -1,5 +1,6 @@
 #include "kits/patterns/PatternTypes.h"
 
+#include "engine/object/type_registry.h"
 #include "kits/patterns/Pattern.h"
 #include "kits/patterns/PatternDrawer.h"
 #include "kits/patterns/PatternMovement.h"

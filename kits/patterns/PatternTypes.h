@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace TQGameplay {
 /// Registers PatternMovement, Pattern and PatternDrawer (the spline types come separately).

@@ -7,12 +7,14 @@
 // A point list that is not 3n + 1 long (at least 4), or a mode list that is not n + 1 long,
 // is repaired when it is set or loaded, with a warning naming the object; indices are checked.
 
+#include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/base/math.h"
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace TQGameplay {
 

@@ -1,5 +1,6 @@
 #include "kits/splines/SplineTypes.h"
 
+#include "engine/object/type_registry.h"
 #include "kits/splines/SplineDrawer.h"
 #include "kits/splines/SplinePlacer.h"
 

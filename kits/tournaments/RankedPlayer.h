@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/BaseBehaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace TQGameplay {
 

@@ -5,6 +5,7 @@
 
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/object/type_registry.h"
 
 namespace TQGameplay {
 

@@ -6,7 +6,7 @@
 
 #include "engine/base/math.h"
 #include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "kits/tournaments/RankedPlayer.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/object/type_registry.h"
 #include "kits/tournaments/NameCollation.h"
 
 namespace TQGameplay {

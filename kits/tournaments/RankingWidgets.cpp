@@ -1,6 +1,7 @@
 #include "kits/tournaments/RankingWidgets.h"
 
 #include "engine/object/game_object.h"
+#include "engine/object/type_registry.h"
 #include "kits/tournaments/RankingManager.h"
 
 namespace TQGameplay {

@@ -8,7 +8,7 @@
 
 #include "engine/object/behaviour.h"
 #include "engine/object/transform.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "engine/scene/prefab.h"
 #include "kits/tournaments/RankingCell.h"
 

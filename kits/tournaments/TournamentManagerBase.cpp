@@ -4,6 +4,7 @@
 
 #include "engine/base/random.h"
 #include "engine/object/game_object.h"
+#include "engine/object/type_registry.h"
 #include "engine/scene/scene_manager.h"
 #include "kits/tournaments/RandomAINameManager.h"
 #include "levels/SceneHandler.h"

@@ -13,7 +13,7 @@
 #include "core/BaseBehaviour.h"
 #include "engine/base/log.h"
 #include "engine/object/sprite.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 #include "kits/tournaments/TournamentCompetitorBase.h"
 #include "levels/SceneReference.h"
 

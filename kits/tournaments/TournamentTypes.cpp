@@ -1,5 +1,6 @@
 #include "kits/tournaments/TournamentTypes.h"
 
+#include "engine/object/type_registry.h"
 #include "kits/tournaments/RankingManager.h"
 #include "kits/tournaments/RankingWidgets.h"
 #include "kits/tournaments/TournamentManagerBase.h"

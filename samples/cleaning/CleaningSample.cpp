@@ -10,6 +10,7 @@
 #include "engine/gpu/shader.h"
 #include "engine/input/input.h"
 #include "engine/object/layers.h"
+#include "engine/object/type_registry.h"
 #include "engine/paint/paint.h"
 #include "engine/physics_components/physics_components.h"
 #include "engine/render/camera.h"

@@ -10,6 +10,7 @@
 #include "devtools/debugdraw/KillMePlease.h"
 #include "engine/navigation/nav_mesh.h"
 #include "engine/object/sprite.h"
+#include "engine/object/type_registry.h"
 #include "engine/scene/prefab.h"
 #include "engine/video/video_player.h"
 #include "tests/support/engine_fixture.h"

@@ -6,6 +6,7 @@
 
 #include "engine/base/log.h"
 #include "engine/object/sprite.h"
+#include "engine/object/type_registry.h"
 #include "engine/object/world.h"
 #include "engine/scene/prefab.h"
 #include "kits/patterns/Pattern.h"

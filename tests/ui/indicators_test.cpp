@@ -8,6 +8,7 @@
 
 #include "engine/base/random.h"
 #include "engine/object/sprite.h"
+#include "engine/object/type_registry.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/log.h"
+#include "engine/object/type_registry.h"
 #include "engine/scene/prefab.h"
 #include "tests/engine/ui/ui_fixture.h"
 

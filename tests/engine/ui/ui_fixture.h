@@ -6,6 +6,7 @@
 
 #include "engine/input/input.h"
 #include "engine/object/sprite.h"
+#include "engine/object/type_registry.h"
 #include "engine/object/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"

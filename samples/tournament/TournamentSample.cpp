@@ -1,5 +1,7 @@
 #include "samples/tournament/TournamentSample.h"
 
+#include <cstdlib>
+
 #include "core/Ostrum.h"
 #include "core/SaveData.h"
 #include "core/Tarquel.h"
@@ -66,6 +68,9 @@ void StartHub() {
     TQCore::SaveData::ProjectSaveDataInterface::CreateProjectBuckets(list);
     list.push_back(std::make_unique<TQCore::SaveData::BucketTournaments>());
   });
+  // No start-up object ends this hub: end it at exit, before the static events its services
+  // listen to go away.
+  std::atexit([] { Ostrum::Destroy(); });
 }
 
 /// Plays the rounds: makes the field, lets the bots score, takes the player's presses and

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/Analytics.h"
 #include "core/Ostrum.h"
 #include "engine/object/game_object.h"
 #include "engine/object/type_registry.h"

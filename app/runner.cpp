@@ -13,7 +13,7 @@
 #include "app/registration.h"
 #include "app/state_dump.h"
 #include "audio/AudioRuntime.h"
-#include "audio/base/AudioClipReference.h"
+#include "audio/api/AudioClipReference.h"
 #include "core/ConfigParams.h"
 #include "core/startup/Bootstrap.h"
 #include "engine/base/log.h"

@@ -1,6 +1,8 @@
 #include "audio/AudioAutoButton.h"
 
-#include "audio/base/AudioChannelNumbers.h"
+#include "audio/api/AudioAccess.h"
+#include "audio/api/AudioChannelNumbers.h"
+#include "audio/api/AudioSoundList.h"
 #include "core/Ostrum.h"
 #include "engine/input/input.h"
 #include "engine/ui/event_system.h"
@@ -16,7 +18,7 @@ void AudioAutoButton::LateUpdate() {
   Engine::EventSystem* events = Engine::EventSystem::current();
   Engine::GameObject* selected = events ? events->currentSelectedGameObject() : nullptr;
   if (!selected || !selected->GetComponent<Engine::Selectable>() || selected->CompareTag(DONT_TRIGGER_AUTO_SOUND_TAG)) return;
-  audio->PlayOneShotSFX(sounds->AutoButton, 1.0f, CHANNEL_SFX, 1.0f);
+  audio->PlayOneShot(sounds->AutoButton, CHANNEL_SFX, 1.0f, 1.0f);
 }
 
 }  // namespace TQAudio

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "audio/base/AudioClipReference.h"
+#include "audio/api/AudioClipReference.h"
 #include "core/BaseBehaviour.h"
 #include "engine/audio/audio_system.h"
 

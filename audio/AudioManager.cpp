@@ -4,7 +4,11 @@
 #include <stdexcept>
 
 #include "audio/AudioRuntime.h"
+#include "core/Analytics.h"
+#include "core/CoreEvents.h"
 #include "core/CoroutineHelper.h"
+#include "core/Ostrum.h"
+#include "core/hub/CoreAccess.h"
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/object/game_object.h"
@@ -28,7 +32,14 @@ Engine::Routine FadeChannelVolume(Engine::Ref<AudioChannel> channel, float volum
 
 }  // namespace
 
+AudioManager::AudioManager() {
+  TQCore::CoreEvents::AdvertStarted += Engine::Delegate<void()>::Bind<&AudioManager::HandleAdStartedShow>(this);
+  TQCore::CoreEvents::AdvertShown += Engine::Delegate<void(const std::string&)>::Bind<&AudioManager::HandleAdShown>(this);
+}
+
 AudioManager::~AudioManager() {
+  TQCore::CoreEvents::AdvertStarted -= Engine::Delegate<void()>::Bind<&AudioManager::HandleAdStartedShow>(this);
+  TQCore::CoreEvents::AdvertShown -= Engine::Delegate<void(const std::string&)>::Bind<&AudioManager::HandleAdShown>(this);
   if (Ostrum::Instance() && Ostrum::Audio() == this) Ostrum::Instance()->SetAudio(nullptr);
   for (auto& channel : m_channels)
     if (channel) Engine::DestroyImmediate(channel->gameObject());

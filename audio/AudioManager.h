@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "audio/AudioChannel.h"
-#include "audio/base/AudioChannelNumbers.h"
-#include "audio/base/AudioClipReference.h"
-#include "audio/base/AudioSoundList.h"
-#include "core/Ostrum.h"
+#include "audio/api/AudioAccess.h"
+#include "audio/api/AudioChannelNumbers.h"
+#include "audio/api/AudioClipReference.h"
+#include "audio/api/AudioSoundList.h"
 #include "engine/audio/audio_system.h"
 
 namespace TQAudio {
@@ -38,7 +38,8 @@ class AudioManager final : public TQCore::AudioAccess {
     virtual TQAudio::AudioSoundList* GetAudioSoundList() = 0;
   };
 
-  AudioManager() = default;
+  /// Listens for full-screen adverts (TQCore::CoreEvents) from here on.
+  AudioManager();
   /// Destroys the channel objects and leaves the hub if it is the hub's audio.
   ~AudioManager() override;
   AudioManager(const AudioManager&) = delete;
@@ -56,17 +57,18 @@ class AudioManager final : public TQCore::AudioAccess {
   void PlayOneShot(const AudioClipReference& clip, int channel, float volume, float pitch) override;
   /// Plays the clip once, unattenuated, from a temporary source at the world origin, whatever
   /// `position` says, past the channels and the mixer.
-  void PlayClipAtPoint(const AudioClipReference& clip, Engine::Vector3 position) override;
+  void PlayClipAtPoint(const AudioClipReference& clip, Engine::Vector3 position);
   void Stop(int channel) override;
-  void SetLooping(int channel, bool looping) override;
+  // These throw std::out_of_range for a channel that does not exist, as do the ones below.
+  void SetLooping(int channel, bool looping);
   AudioChannel* GetChannel(int channel) override;
-  Engine::AudioSource GetAudioSourceForChannel(int channel) override;
+  Engine::AudioSource GetAudioSourceForChannel(int channel);
   void SetChannelVolume(int channel, float volume) override;
   /// Moves the channel source's volume to `volume` over `time` seconds of scaled time on the
   /// shared routine host (at once for `time` <= 0); the channel's volume factor stays.
   void SetChannelVolumeInTime(int channel, float volume, float time) override;
-  void PauseChannel(int channel, float time) override;
-  void UnpauseChannel(int channel, float time) override;
+  void PauseChannel(int channel, float time);
+  void UnpauseChannel(int channel, float time);
   int ChannelCount() const { return static_cast<int>(m_channels.size()); }
 
   bool MusicEnabled() const override { return m_musicEnabled; }
@@ -79,9 +81,10 @@ class AudioManager final : public TQCore::AudioAccess {
   void MuteForAds();
   void SaveAudioSettings();
 
-  void HandleAdStartedShow() override { MuteForAds(); }
-  void HandleAdShown(const std::string&) override { UpdateChannels(); }
-  void HandleAdFailedShow() override { UpdateChannels(); }
+  // Full-screen advertising: muted while one shows.
+  void HandleAdStartedShow() { MuteForAds(); }
+  void HandleAdShown(const std::string&) { UpdateChannels(); }
+  void HandleAdFailedShow() { UpdateChannels(); }
 
  private:
   IDelegate* Delegate() const;

@@ -1,5 +1,6 @@
 #include "audio/AudioStartup.h"
 
+#include "core/Ostrum.h"
 #include "engine/object/game_object.h"
 #include "engine/scene/scene_manager.h"
 

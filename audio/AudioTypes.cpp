@@ -5,7 +5,7 @@
 #include "audio/AudioInterface.h"
 #include "audio/HapticsManager.h"
 #include "audio/PlayOneShotAudio.h"
-#include "audio/base/AudioSoundList.h"
+#include "audio/api/AudioSoundList.h"
 #include "engine/ui/ui_event.h"
 
 void RegisterAudioTypes(Engine::TypeRegistry& r) {

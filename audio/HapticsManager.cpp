@@ -4,6 +4,9 @@
 #include <memory>
 
 #include "audio/HapticsDesktop.h"
+#include "core/Analytics.h"
+#include "core/Ostrum.h"
+#include "core/hub/CoreAccess.h"
 #include "engine/base/random.h"
 #include "engine/base/time.h"
 #include "engine/input/input.h"

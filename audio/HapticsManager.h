@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "audio/HapticsBase.h"
-#include "audio/base/HapticType.h"
+#include "audio/api/HapticType.h"
+#include "audio/api/HapticsAccess.h"
 #include "core/BaseBehaviour.h"
-#include "core/Ostrum.h"
 #include "engine/object/routine.h"
 
 namespace TQHaptics::Haptics {

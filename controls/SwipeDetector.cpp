@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Ostrum.h"
+#include "core/hub/CoreAccess.h"
 #include "engine/base/time.h"
 #include "engine/input/input.h"
 #include "engine/object/type_registry.h"

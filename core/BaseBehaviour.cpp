@@ -1,6 +1,7 @@
 #include "core/BaseBehaviour.h"
 
 #include "core/Ostrum.h"
+#include "core/hub/WebImageService.h"
 
 namespace TQCore::Utils {
 

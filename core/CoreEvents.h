@@ -1,5 +1,7 @@
 #pragma once
-// The hub's static notifications about pop-ups and the device's back key.
+// The hub's static notifications about pop-ups, full-screen adverts and the device's back key.
+
+#include <string>
 
 #include "engine/base/event.h"
 #include "engine/object/component.h"
@@ -13,6 +15,9 @@ class CoreEvents {
   static inline Engine::Event<Engine::Component*> PopupClosed;
   /// The device's back key (Escape on a desktop) went down this frame.
   static inline Engine::Event<> SystemBackPressed;
+  /// A full-screen advert starts showing / has been shown, with the place it was asked from.
+  static inline Engine::Event<> AdvertStarted;
+  static inline Engine::Event<const std::string&> AdvertShown;
 };
 
 class UIEvents {

@@ -1,5 +1,6 @@
 #include "core/Progress.h"
 
+#include "core/Analytics.h"
 #include "core/Ostrum.h"
 #include "core/Tarquel.h"
 

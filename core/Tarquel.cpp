@@ -1,6 +1,12 @@
 #include "core/Tarquel.h"
 
+#include "audio/api/AudioAccess.h"
+#include "audio/api/HapticsAccess.h"
+#include "core/Analytics.h"
+#include "core/CoreEvents.h"
 #include "core/CoroutineHelper.h"
+#include "core/hub/GameCoreAccess.h"
+#include "core/hub/UseStatsManager.h"
 #include "engine/base/random.h"
 
 namespace {
@@ -21,10 +27,8 @@ Engine::Routine Repeat(Tarquel::Callback action, float delay, float repeatRate, 
 }
 
 void AdvertShown(const std::string& location) {
-  if (auto* audio = Ostrum::Audio()) {
-    audio->HandleAdStartedShow();
-    audio->HandleAdShown(location);
-  }
+  TQCore::CoreEvents::AdvertStarted.Send();
+  TQCore::CoreEvents::AdvertShown.Send(location);
 }
 
 TQGameCore::Progress::ProgressManager* Progress() {

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "audio/base/AudioChannelNumbers.h"
-#include "audio/base/AudioClipReference.h"
-#include "audio/base/HapticType.h"
+#include "audio/api/AudioChannelNumbers.h"
+#include "audio/api/AudioClipReference.h"
+#include "audio/api/HapticType.h"
 #include "core/Ostrum.h"
+#include "core/hub/CoreAccess.h"
 #include "engine/base/format.h"
 #include "engine/object/routine.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Ostrum.h"
+#include "core/hub/GameCoreAccess.h"
 #include "engine/base/log.h"
 #include "engine/object/type_registry.h"
 #include "engine/object/world.h"

@@ -1,5 +1,7 @@
 #include "ui/PopUpBase.h"
 
+#include "audio/api/AudioAccess.h"
+#include "audio/api/AudioSoundList.h"
 #include "core/Tarquel.h"
 #include "core/TypeName.h"
 #include "engine/object/type_registry.h"

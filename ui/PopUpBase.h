@@ -13,6 +13,7 @@
 #include "core/BaseBehaviour.h"
 #include "core/CoreEvents.h"
 #include "core/Ostrum.h"
+#include "core/hub/CoreAccess.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/resources.h"
 

@@ -3,6 +3,9 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/Ostrum.h"
+#include "core/hub/CoreAccess.h"
+#include "core/hub/InfoPopUpService.h"
 #include "engine/base/log.h"
 #include "engine/object/type_registry.h"
 

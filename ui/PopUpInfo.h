@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/Ostrum.h"
+#include "core/hub/InfoPopUpService.h"
 #include "engine/ui/text.h"
 #include "ui/PopUpBase.h"
 

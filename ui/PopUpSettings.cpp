@@ -1,6 +1,9 @@
 #include "ui/PopUpSettings.h"
 
-#include "audio/base/AudioChannelNumbers.h"
+#include "audio/api/AudioAccess.h"
+#include "audio/api/AudioChannelNumbers.h"
+#include "audio/api/AudioSoundList.h"
+#include "audio/api/HapticsAccess.h"
 #include "core/Ostrum.h"
 #include "core/Tarquel.h"
 #include "engine/object/type_registry.h"

@@ -1,5 +1,6 @@
 #include "ui/SoundToggleWidget.h"
 
+#include "audio/api/AudioAccess.h"
 #include "core/Ostrum.h"
 #include "engine/object/type_registry.h"
 

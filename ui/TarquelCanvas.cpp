@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Ostrum.h"
+#include "core/hub/CoreAccess.h"
 #include "engine/input/input.h"
 #include "engine/object/game_object.h"
 #include "engine/object/type_registry.h"

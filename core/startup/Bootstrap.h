@@ -1,13 +1,14 @@
 #pragma once
-// The hub's start-up component, first in the first scene: it brings the services up in a fixed
-// order, then switches on the objects of the scene execution order; afterwards it forwards the
-// application's pause, focus and quit to the services, in their orders.
+// The hub's start-up component, first in the first scene: it runs the hub's lifecycle
+// (core/hub/HubLifecycle.h), brings audio and haptics up after it, then switches on the objects
+// of the scene execution order; afterwards it hands the application's pause, focus and quit to
+// the lifecycle.
 
 #include <memory>
 #include <vector>
 
-#include "core/Ostrum.h"
-#include "core/startup/HubServices.h"
+#include "core/hub/DeviceSettingsManager.h"
+#include "core/hub/HubSettings.h"
 #include "engine/object/behaviour.h"
 #include "engine/object/type_registry.h"
 
@@ -45,12 +46,9 @@ class Bootstrap : public Engine::Behaviour {
  private:
   void StartUp();
   void ApplicationPause(bool pause);
-  HubService* Add(std::unique_ptr<HubService> s);
-  HubService* Find(const std::string& role) const;
 
   static inline Engine::Ref<Bootstrap> s_instance;
   static inline HubSettings s_settings;
-  std::vector<std::unique_ptr<HubService>> m_services;
   DeviceSettingsManager* m_deviceSettingsManager = nullptr;
   std::unique_ptr<TQAudio::AudioManager> m_audioManager;
   Engine::Ref<TQHaptics::Haptics::HapticsManager> m_hapticsManager;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "audio/api/AudioAccess.h"
+#include "audio/api/AudioSoundList.h"
 #include "core/Tarquel.h"
 #include "economy/BaseBank.h"
 #include "economy/MoneyMath.h"

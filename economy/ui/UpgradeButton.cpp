@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "audio/api/AudioAccess.h"
+#include "audio/api/AudioSoundList.h"
 #include "core/GameplayEvents.h"
 #include "core/Tarquel.h"
 #include "economy/BaseBank.h"

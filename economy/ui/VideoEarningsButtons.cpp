@@ -1,5 +1,7 @@
 #include "economy/ui/VideoEarningsButtons.h"
 
+#include "audio/api/AudioAccess.h"
+#include "audio/api/AudioSoundList.h"
 #include "core/Tarquel.h"
 #include "engine/object/game_object.h"
 #include "engine/object/type_registry.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "audio/base/AudioClipReference.h"
+#include "audio/api/AudioClipReference.h"
 #include "core/MonoSingleton.h"
 #include "game/board/MillsData.h"
 #include "game/board/MillsObjects.h"

@@ -1,8 +1,11 @@
 #include "samples/tournament/TournamentSample.h"
 
+#include <cstdlib>
+
 #include "core/Ostrum.h"
 #include "core/SaveData.h"
 #include "core/Tarquel.h"
+#include "core/hub/HubLifecycle.h"
 #include "core/startup/Bootstrap.h"
 #include "engine/base/random.h"
 #include "engine/base/time.h"
@@ -61,15 +64,13 @@ State& S() {
 /// The services hub with the tournament's saved values, for a sample run without the game.
 void StartHub() {
   if (Ostrum::Instance()) return;
-  Ostrum& hub = Ostrum::Create(TQCore::Bootstrap::GetHubSettings());
-  hub.CreateSaveData([](std::vector<std::unique_ptr<TQCore::SaveData::BucketBase>>& list) {
+  TQCore::HubLifecycle::StartUp(TQCore::Bootstrap::GetHubSettings(), [](std::vector<std::unique_ptr<TQCore::SaveData::BucketBase>>& list) {
     TQCore::SaveData::ProjectSaveDataInterface::CreateProjectBuckets(list);
     list.push_back(std::make_unique<TQCore::SaveData::BucketTournaments>());
   });
-  hub.CreateUseStats(0);
-  hub.CreateWebResources();
-  hub.CreateCoreAccess();
-  hub.CreateGameCore();
+  // No start-up object ends this hub: end it at exit, before the static events its services
+  // listen to go away.
+  std::atexit([] { Ostrum::Destroy(); });
 }
 
 /// Plays the rounds: makes the field, lets the bots score, takes the player's presses and

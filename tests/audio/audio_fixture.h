@@ -14,6 +14,7 @@
 #include "audio/AudioRuntime.h"
 #include "audio/AudioStartup.h"
 #include "audio/AudioTypes.h"
+#include "core/Analytics.h"
 #include "core/MonoSingleton.h"
 #include "core/Ostrum.h"
 #include "core/Tarquel.h"
@@ -34,7 +35,7 @@ class AudioFixture : public UiFixture {
     TQCore::Utils::SingletonRegistry::ResetAll();
     RegisterAudioTypes(Engine::TypeRegistry::Get());
     dataDir = FreshDataFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    Ostrum::StartAll({dataDir});
+    TQCore::HubLifecycle::StartUp({dataDir});
     audio = &TQAudio::AudioRuntime::Start(OutputSettings());
   }
   void TearDown() override {

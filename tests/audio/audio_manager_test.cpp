@@ -56,9 +56,9 @@ TEST_F(AudioManagerTest, SwitchesPickTheSnapshotAndAreSavedAndReported) {
 TEST_F(AudioManagerTest, SavedSwitchesComeBackAfterARestart) {
   StartManager().SetMusicEnabled(false);
   manager.reset();
-  Ostrum::Instance()->OnQuit();
+  TQCore::HubLifecycle::Quit();
   Ostrum::Destroy();
-  Ostrum::StartAll({dataDir});
+  TQCore::HubLifecycle::StartUp({dataDir});
   AudioManager& m = StartManager();
   EXPECT_FALSE(m.MusicEnabled());
   EXPECT_TRUE(m.SFXEnabled());

@@ -95,7 +95,7 @@ TEST_F(HapticsTest, WithoutAStoreHapticsStayOnAndUnsaved) {
   EXPECT_TRUE(h->Enabled());
   h->SetHapticsEnable(false);
   EXPECT_FALSE(h->Enabled());
-  Ostrum::StartAll({dataDir});
+  TQCore::HubLifecycle::StartUp({dataDir});
   EXPECT_FALSE(Ostrum::Core()->HasKey("haptic_enabled"));
 }
 

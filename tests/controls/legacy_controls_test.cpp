@@ -271,7 +271,7 @@ TEST_F(HubInputTest, TQInputAsksTheHubForButtonsAndFingers) {
   EXPECT_FALSE(TQGameplay::TQInput::GetMouseButtonDown(2));
   Ostrum::Destroy();
   EXPECT_FALSE(TQGameplay::TQInput::GetMouseButton(2)) << "no hub, no answer";
-  Ostrum::StartAll({dataDir});
+  TQCore::HubLifecycle::StartUp({dataDir});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/MonoSingleton.h"
 #include "core/Ostrum.h"
 #include "core/Tarquel.h"
+#include "core/hub/HubLifecycle.h"
 #include "tests/support/engine_fixture.h"
 
 namespace MillraceTest {
@@ -29,7 +30,7 @@ class CoreFixture : public EngineFixture {
     EngineFixture::SetUp();
     TQCore::Utils::SingletonRegistry::ResetAll();
     dataDir = FreshDataFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    Ostrum::StartAll({dataDir});
+    TQCore::HubLifecycle::StartUp({dataDir});
   }
   void TearDown() override {
     Ostrum::Destroy();
@@ -39,9 +40,9 @@ class CoreFixture : public EngineFixture {
   }
   /// Ends the hub as a quit would and starts a new one on the same folder.
   void Restart() {
-    Ostrum::Instance()->OnQuit();
+    TQCore::HubLifecycle::Quit();
     Ostrum::Destroy();
-    Ostrum::StartAll({dataDir});
+    TQCore::HubLifecycle::StartUp({dataDir});
   }
 };
 

@@ -7,6 +7,7 @@
 #include "core/EditorAttributes.h"
 #include "core/PrefabPaletteConfig.h"
 #include "core/ProjectRecords.h"
+#include "core/hub/WebImageService.h"
 #include "tests/core/core_fixture.h"
 
 using namespace Engine;

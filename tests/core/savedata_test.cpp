@@ -7,6 +7,9 @@
 #include <functional>
 
 #include "core/Tarquel.h"
+#include "core/Analytics.h"
+#include "core/Progress.h"
+#include "core/hub/GameCoreAccess.h"
 #include "engine/base/base64.h"
 #include "engine/base/gzip.h"
 #include "engine/base/log.h"
@@ -59,17 +62,17 @@ TEST_F(SaveDataTest, ValuesOfEveryKindSurviveARestart) {
 TEST_F(SaveDataTest, ChangesReachTheDeviceOnlyWhenWritten) {
   Tarquel::SetInt("upgrade_manager_upgrade", 4, "flow");
   Ostrum::Destroy();  // a crash: nothing written since the change
-  Ostrum::StartAll({dataDir});
+  TQCore::HubLifecycle::StartUp({dataDir});
   EXPECT_EQ(Tarquel::GetInt("upgrade_manager_upgrade", 0, "flow"), 0);
   Tarquel::SetInt("upgrade_manager_upgrade", 4, "flow");
-  Ostrum::Instance()->OnPause(false);  // a resume writes nothing
+  TQCore::HubLifecycle::Pause(false);  // a resume writes nothing
   Ostrum::Destroy();
-  Ostrum::StartAll({dataDir});
+  TQCore::HubLifecycle::StartUp({dataDir});
   EXPECT_EQ(Tarquel::GetInt("upgrade_manager_upgrade", 0, "flow"), 0);
   Tarquel::SetInt("upgrade_manager_upgrade", 4, "flow");
-  Ostrum::Instance()->OnPause(true);
+  TQCore::HubLifecycle::Pause(true);
   Ostrum::Destroy();
-  Ostrum::StartAll({dataDir});
+  TQCore::HubLifecycle::StartUp({dataDir});
   EXPECT_EQ(Tarquel::GetInt("upgrade_manager_upgrade", 0, "flow"), 4);
 }
 
@@ -98,7 +101,7 @@ TEST_F(SaveDataTest, OldProgressCountersMigrate) {
                                     {{"progress_manager_level", 4}, {"progress_manager_stage", -1}});
     ASSERT_TRUE(store.Save());
   }
-  Ostrum::StartAll({dataDir});
+  TQCore::HubLifecycle::StartUp({dataDir});
   EXPECT_EQ(Tarquel::CurrentLevel(), 4);
   EXPECT_EQ(Tarquel::CurrentStage(), 0) << "-1 is not copied";
   auto* b = Ostrum::SaveData()->FindBucketByStorageKey("BUCKET_GAMEPLAYSUBMODULE");
@@ -125,7 +128,7 @@ TEST_F(SaveDataTest, ABucketThatFailsToDecodeIsEmptyTheOthersLoad) {
   }
   std::string log;
   Engine::Log::SetCapture(&log);
-  Ostrum::StartAll({dataDir});
+  TQCore::HubLifecycle::StartUp({dataDir});
   Engine::Log::SetCapture(nullptr);
   EXPECT_EQ(Tarquel::GetLong("simple_bank_money", -1, ""), -1);
   EXPECT_EQ(Tarquel::CurrentLevel(), 2);
@@ -155,7 +158,7 @@ TEST_F(SaveDataTest, WrongTypedValuesAreLoggedAndTheirOriginalsKept) {
                                              {"current_xp", "x"}}));
   std::string log;
   Engine::Log::SetCapture(&log);
-  Ostrum::StartAll({dataDir});
+  TQCore::HubLifecycle::StartUp({dataDir});
   struct Case {
     const char* key;
     std::function<bool()> readsTheDefault;
@@ -188,7 +191,7 @@ TEST_F(SaveDataTest, ABucketOfAnUnknownVersionIsReadButNeverWrittenOver) {
   WriteRawBucket(dataDir, "BUCKET_GAMEPLAYSUBMODULE", stored);
   std::string log;
   Engine::Log::SetCapture(&log);
-  Ostrum::StartAll({dataDir});
+  TQCore::HubLifecycle::StartUp({dataDir});
   EXPECT_EQ(Tarquel::GetLong("simple_bank_money", -1, ""), 12);
   Tarquel::SetLong("simple_bank_money", 99, "");
   Tarquel::Save();
@@ -204,17 +207,17 @@ TEST_F(SaveDataTest, ValuesWrittenByAnotherProcessAreRead) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     Ostrum::Destroy();
-    Ostrum::StartAll({dataDir});
+    TQCore::HubLifecycle::StartUp({dataDir});
     Tarquel::SetLong("simple_bank_money", 1LL << 40, "");
     Tarquel::SetInt("upgrade_manager_upgrade", 7, "wheel");
-    Ostrum::Instance()->OnQuit();
+    TQCore::HubLifecycle::Quit();
     _exit(0);
   }
   int status = 0;
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   Ostrum::Destroy();
-  Ostrum::StartAll({dataDir});
+  TQCore::HubLifecycle::StartUp({dataDir});
   EXPECT_EQ(Tarquel::GetLong("simple_bank_money"), 1LL << 40);
   EXPECT_EQ(Tarquel::GetInt("upgrade_manager_upgrade", 0, "wheel"), 7);
 }
@@ -273,7 +276,7 @@ TEST_F(SaveDataTest, AnalyticsRecordsReachTheFileAtSave) {
   std::filesystem::path file = dataDir / Ostrum::ANALYTICS_FILE;
   EXPECT_FALSE(std::filesystem::exists(file)) << "buffered until a save";
   Tarquel::Save();
-  Ostrum::Instance()->OnQuit();
+  TQCore::HubLifecycle::Quit();
   std::ifstream in(file);
   std::vector<nlohmann::json> lines;
   for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));

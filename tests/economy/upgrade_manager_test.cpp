@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Tarquel.h"
+#include "core/Analytics.h"
 #include "economy/LocalBank.h"
 #include "economy/UpgradeManager.h"
 #include "tests/economy/economy_fixture.h"
@@ -172,7 +173,7 @@ TEST_F(UpgradeManagerTest, NoBankOrNoHubStillUpgrades) {
   Ostrum::Destroy();
   r.Upgrade("wheel", false, "", 1);
   EXPECT_EQ(r.GetLevel("wheel"), 2);
-  Ostrum::StartAll({dataDir});
+  TQCore::HubLifecycle::StartUp({dataDir});
 }
 
 TEST_F(UpgradeManagerTest, DecayedValueIsClamped) {
@@ -228,7 +229,7 @@ TEST_F(UpgradeManagerTest, TryDecayStopsAtTheMinimumAndSaves) {
   }
   // Saved at once: a new hub on the same folder, without a quit, reads it.
   Ostrum::Destroy();
-  Ostrum::StartAll({dataDir});
+  TQCore::HubLifecycle::StartUp({dataDir});
   EXPECT_FLOAT_EQ(Tarquel::GetFloat("upgrade_decay", 0, "flow"), 2.1f);
 
   auto still = Linear(10, 1, 0.6f, 0.5f);

@@ -43,7 +43,7 @@ TEST_F(UpgradePersistenceTest, PurchaseSurvivesAProcessRestart) {
     int64_t cost = r.GetCost("wheel", -1, 1);
     bool ok = cost == 10 && bank->Purchase(cost, "upgrade", "");
     r.Upgrade("wheel", false, "", 1);
-    Ostrum::Instance()->OnQuit();
+    TQCore::HubLifecycle::Quit();
     _exit(ok ? 0 : 1);
   }
   int status = 0;
@@ -51,7 +51,7 @@ TEST_F(UpgradePersistenceTest, PurchaseSurvivesAProcessRestart) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's purchase failed";
 
   Ostrum::Destroy();
-  Ostrum::StartAll({dataDir});
+  TQCore::HubLifecycle::StartUp({dataDir});
   EXPECT_EQ(Tarquel::GetInt("upgrade_manager_upgrade", 0, "wheel"), 1);
   EXPECT_EQ(Tarquel::GetLong("simple_bank_money", 0, ""), 240);
   UpgradeManager& r = *UpgradeManager::Instance();

@@ -68,7 +68,7 @@ TEST_F(CoinWidgetTest, RollsFrom100To200AQuarterOfTheRestPerStepWithOneTallySoun
   Make();
   Step();
   EXPECT_EQ(Label(), "$100");
-  sound.requests.clear();
+  audio.requests.clear();
 
   bank->AddMoney(100, "none", "none", "");
   EXPECT_EQ(widget->value(), 200);
@@ -83,8 +83,8 @@ TEST_F(CoinWidgetTest, RollsFrom100To200AQuarterOfTheRestPerStepWithOneTallySoun
   EXPECT_EQ(roll.frames.front(), notified + 1) << "the first step comes in the next frame";
   for (size_t i = 1; i < roll.frames.size(); ++i) EXPECT_EQ(roll.frames[i] - roll.frames[i - 1], 2) << "a step every 0.03 s";
 
-  ASSERT_EQ(sound.requests.size(), 2u);
-  const auto& play = sound.requests[0];
+  ASSERT_EQ(audio.requests.size(), 2u);
+  const auto& play = audio.requests[0];
   EXPECT_EQ(play.what, "play");
   EXPECT_EQ(play.clip, "CoinWidgetTallyUp");
   EXPECT_EQ(play.channel, 2);
@@ -93,7 +93,7 @@ TEST_F(CoinWidgetTest, RollsFrom100To200AQuarterOfTheRestPerStepWithOneTallySoun
   EXPECT_EQ(play.delay, 0u);
   EXPECT_FLOAT_EQ(play.pitch, 1.0f);
   EXPECT_EQ(play.frame, roll.frames.front()) << "at the first step";
-  const auto& stop = sound.requests[1];
+  const auto& stop = audio.requests[1];
   EXPECT_EQ(stop.what, "stop");
   EXPECT_EQ(stop.channel, 2);
   EXPECT_EQ(stop.frame, roll.frames.back() + 2) << "on the step after it arrives";
@@ -109,7 +109,7 @@ TEST_F(CoinWidgetTest, APurchaseThroughTheButtonRollsDownWithTheTallyDownClip) {
       "overrides": {"UpgradeButton": {"m_upgradeType": "wheel"}}}})",
                                      safeCanvas->transform());
   Step();
-  sound.requests.clear();
+  audio.requests.clear();
 
   Click(button);
   EXPECT_EQ(bank->Money(""), 150);
@@ -117,7 +117,7 @@ TEST_F(CoinWidgetTest, APurchaseThroughTheButtonRollsDownWithTheTallyDownClip) {
   EXPECT_EQ(roll.shown.back(), 150);
   EXPECT_TRUE(std::is_sorted(roll.shown.rbegin(), roll.shown.rend())) << "counting down";
   EXPECT_EQ(Label(), "$150");
-  EXPECT_EQ(sound.Clips(), (std::vector<std::string>{"UpgradeButton", "CoinWidgetTallyDown"}));
+  EXPECT_EQ(audio.Clips(), (std::vector<std::string>{"UpgradeButton", "CoinWidgetTallyDown"}));
 }
 
 TEST_F(CoinWidgetTest, TheNewestBalanceIsTheTargetAndOtherCurrenciesAreIgnored) {
@@ -174,22 +174,22 @@ TEST_F(CoinWidgetTest, HapticTicksAddTheFrameTimeAtEachStepAndKeepTheRemainder) 
     Step();
     if (widget->followValue() != last) {
       last = widget->followValue();
-      pulsesAfterStep.push_back(pulses.pulses.size());
+      pulsesAfterStep.push_back(haptics.pulses.size());
     }
   }
   // 1/64 s per step against 2.5/64 s between pulses: pulses at steps 3, 5, 8, 10, 13, 15, ...
   std::vector<size_t> expected;
   for (size_t k = 1; k <= pulsesAfterStep.size(); ++k) expected.push_back(static_cast<size_t>(static_cast<double>(k) / 2.5));
   EXPECT_EQ(pulsesAfterStep, expected);
-  for (auto p : pulses.pulses) EXPECT_EQ(p, TQHaptics::Haptics::HapticType::MEDIUM);
+  for (auto p : haptics.pulses) EXPECT_EQ(p, TQHaptics::Haptics::HapticType::MEDIUM);
 
-  pulses.pulses.clear();
+  haptics.pulses.clear();
   Engine::DestroyImmediate(widget->gameObject());
   Make();
   Step();
   bank->AddMoney(100, "none", "none", "");
   RunRoll();
-  EXPECT_TRUE(pulses.pulses.empty()) << "off by default";
+  EXPECT_TRUE(haptics.pulses.empty()) << "off by default";
 }
 
 TEST_F(CoinWidgetTest, EnablingShowsTheBalanceAtOnceAndADestroyedCounterHearsNothing) {

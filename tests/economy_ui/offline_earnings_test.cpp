@@ -112,13 +112,13 @@ TEST_F(OfflineEarningsTest, CollectingPaysOnceClosesResetsTheStampAndReportsOnce
   Simulate(0.5);  // the intro
 
   nowSeconds += 7;
-  sound.requests.clear();
+  audio.requests.clear();
   Engine::Ref<OfflineEarningsPopUp> ref(popup);
   Click(RowButton(popup, "CollectButton"));
   EXPECT_EQ(bank->Money(""), 1500);
   EXPECT_EQ(Tarquel::GetInt(STAMP), T0 + 7) << "collecting resets the stamp to now";
   EXPECT_FALSE(OfflineEarningsPopUp::IsShowing());
-  EXPECT_EQ(sound.Clips(), (std::vector<std::string>{"ButtonNegative", "ButtonPositive"})) << "the close, then the button";
+  EXPECT_EQ(audio.Clips(), (std::vector<std::string>{"ButtonNegative", "ButtonPositive"})) << "the close, then the button";
   ASSERT_TRUE(ref) << "closing through its outro";
   Click(RowButton(popup, "CollectButton"));
   EXPECT_EQ(bank->Money(""), 1500) << "a second press while it closes pays nothing";

@@ -83,18 +83,18 @@ TEST_F(UpgradeButtonTest, APressBuysOnceThenPlaysThePressedLookAndRefreshes) {
   UpgradeButton* b = MakeButton("wheel");
   Step();
   EXPECT_EQ(Tarquel::GetInt(UpgradeButton::AFFORD_COST_KEY, -1, "wheel"), 1) << "the first start counted an affordable cost";
-  sound.requests.clear();
+  audio.requests.clear();
 
   Click(b->gameObject());
   EXPECT_EQ(bank->Money(""), 150);
   EXPECT_EQ(Registry().GetLevel("wheel"), 1);
   EXPECT_EQ(upgrades.names, std::vector<std::string>{"wheel"});
-  ASSERT_EQ(sound.requests.size(), 1u);
-  EXPECT_EQ(sound.requests[0].what, "oneshot");
-  EXPECT_EQ(sound.requests[0].clip, "UpgradeButton");
-  EXPECT_EQ(sound.requests[0].channel, 2);
-  EXPECT_FLOAT_EQ(sound.requests[0].volume, 1.0f);
-  EXPECT_FLOAT_EQ(sound.requests[0].pitch, 1.0f);
+  ASSERT_EQ(audio.requests.size(), 1u);
+  EXPECT_EQ(audio.requests[0].what, "oneshot");
+  EXPECT_EQ(audio.requests[0].clip, "UpgradeButton");
+  EXPECT_EQ(audio.requests[0].channel, 2);
+  EXPECT_FLOAT_EQ(audio.requests[0].volume, 1.0f);
+  EXPECT_FLOAT_EQ(audio.requests[0].pitch, 1.0f);
   EXPECT_EQ(Tarquel::GetInt(UpgradeButton::AFFORD_COST_KEY, -1, "wheel"), 0);
   EXPECT_EQ(Tarquel::GetInt(UpgradeButton::UNAFFORD_COST_KEY, -1, "wheel"), 0);
   EXPECT_TRUE(Tarquel::GetBool(UpgradeButton::PURCHASED_KEY, false, "wheel"));

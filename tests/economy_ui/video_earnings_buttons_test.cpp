@@ -73,14 +73,14 @@ TEST_F(VideoEarningsButtonsTest, EachPressReportsItsKindAndPlaysThePositiveSound
   Step();
   Button("Double")->SetActive(true);
   Button("Triple")->SetActive(true);
-  sound.requests.clear();
+  audio.requests.clear();
   Click(Button("Collect"));
   Click(Button("Double"));
   Click(Button("Triple"));
   EXPECT_EQ(pressed, (std::vector<ButtonType>{ButtonType::COLLECT, ButtonType::DOUBLE, ButtonType::TRIPLE}));
   EXPECT_EQ(row->rewardPressed(), ButtonType::TRIPLE);
-  ASSERT_EQ(sound.requests.size(), 3u);
-  for (const auto& r : sound.requests) {
+  ASSERT_EQ(audio.requests.size(), 3u);
+  for (const auto& r : audio.requests) {
     EXPECT_EQ(r.what, "oneshot");
     EXPECT_EQ(r.clip, "ButtonPositive");
     EXPECT_EQ(r.channel, 2);
@@ -94,12 +94,12 @@ TEST_F(VideoEarningsButtonsTest, EachPressReportsItsKindAndPlaysThePositiveSound
 TEST_F(VideoEarningsButtonsTest, ARowThatWasNeverArmedStillAnswersPresses) {
   Click(Button("Collect"));
   EXPECT_EQ(row->rewardPressed(), ButtonType::COLLECT);
-  EXPECT_EQ(sound.Clips(), std::vector<std::string>{"ButtonPositive"});
+  EXPECT_EQ(audio.Clips(), std::vector<std::string>{"ButtonPositive"});
   row->collectButton().SetButtonText("Take it");
   EXPECT_EQ(Child(go, "Collect/Label")->GetComponent<Engine::Text>()->text(), "Take it");
   row->collectButton().SetButtonInteractable(false);
   Click(Button("Collect"));
-  EXPECT_EQ(sound.Clips().size(), 1u) << "not interactable";
+  EXPECT_EQ(audio.Clips().size(), 1u) << "not interactable";
   row->doubleButton().SetButtonText("ignored");  // no label: nothing happens
 }
 

@@ -6,6 +6,7 @@
 #include "core/MonoSingleton.h"
 #include "core/Ostrum.h"
 #include "core/SaveData.h"
+#include "core/hub/HubLifecycle.h"
 #include "engine/object/game_object.h"
 #include "kits/tournaments/RandomAINameManager.h"
 #include "kits/tournaments/RankingManager.h"
@@ -34,19 +35,14 @@ class TournamentFixture : public EngineFixture {
     EngineFixture::TearDown();
   }
   void StartHub() {
-    Ostrum& hub = Ostrum::Create({scratch->Path()});
-    hub.CreateSaveData([](std::vector<std::unique_ptr<TQCore::SaveData::BucketBase>>& list) {
+    TQCore::HubLifecycle::StartUp({scratch->Path()}, [](std::vector<std::unique_ptr<TQCore::SaveData::BucketBase>>& list) {
       TQCore::SaveData::ProjectSaveDataInterface::CreateProjectBuckets(list);
       list.push_back(std::make_unique<TQCore::SaveData::BucketTournaments>());
     });
-    hub.CreateUseStats(0);
-    hub.CreateWebResources();
-    hub.CreateCoreAccess();
-    hub.CreateGameCore();
   }
   /// Ends the hub as a quit would and starts a new one on the same folder.
   void Restart() {
-    Ostrum::Instance()->OnQuit();
+    TQCore::HubLifecycle::Quit();
     Ostrum::Destroy();
     StartHub();
   }

@@ -125,7 +125,7 @@ TEST_F(TournamentTest, RemoveCompetitorMatchesNameAndBadge) {
 
 TEST_F(TournamentTest, WithoutTheBucketNothingIsKept) {
   Ostrum::Destroy();
-  Ostrum::StartAll({scratch->Path() / "plain"});
+  TQCore::HubLifecycle::StartUp({scratch->Path() / "plain"});
   EXPECT_TRUE(manager->CheckTournamentComplete(false, true, false));  // round 1 of 1
   EXPECT_EQ(manager->GetCurrentTournamentIndex(), 0);                // the write was dropped
 }

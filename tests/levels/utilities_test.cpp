@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "core/Ostrum.h"
+#include "core/Progress.h"
+#include "core/hub/GameCoreAccess.h"
 #include "engine/base/log.h"
 #include "levels/Chunk.h"
 #include "levels/LevelStageOverrider.h"

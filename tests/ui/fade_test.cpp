@@ -75,7 +75,7 @@ TEST_F(FullScreenFadeTest, UpAndDownFades) {
   EXPECT_TRUE(down);
   EXPECT_FALSE(ref);
   EXPECT_EQ(closed, 0) << "without close: no closed callback";
-  EXPECT_TRUE(audio.played.empty()) << "and no sound";
+  EXPECT_TRUE(audio.requests.empty()) << "and no sound";
   EXPECT_EQ(PopUpBase::NumPopupsActive(), 0);
 }
 

@@ -43,17 +43,17 @@ TEST_F(SettingsTest, OpeningShowsTheSwitchesAsTheyAreWithoutSliding) {
   EXPECT_NEAR(KnobX("HapticsRow/HapticToggle"), 50, 1e-3);
   EXPECT_FALSE(Child(popup, "Panel/Body/FeedbackButton")->activeSelf());
   EXPECT_FALSE(Child(popup, "Panel/Body/PrivacyButton")->activeSelf());
-  ASSERT_EQ(audio.played.size(), 1u);
-  EXPECT_EQ(audio.played[0].clip, "ButtonPositive");
-  EXPECT_EQ(audio.played[0].channel, 2);
-  EXPECT_TRUE(audio.played[0].force);
+  ASSERT_EQ(audio.requests.size(), 1u);
+  EXPECT_EQ(audio.requests[0].clip, "ButtonPositive");
+  EXPECT_EQ(audio.requests[0].channel, 2);
+  EXPECT_TRUE(audio.requests[0].force);
 }
 
 TEST_F(SettingsTest, PressingTheSoundSliderSlidesItOnWithThePositiveSound) {
   audio.sfx = false;
   Open();
   Simulate(0.5);  // the intro
-  audio.played.clear();
+  audio.requests.clear();
   Click(Child(popup, "Panel/Body/SoundRow/SoundToggle"));
   EXPECT_TRUE(audio.sfx);
   EXPECT_TRUE(audio.music) << "music is not touched";
@@ -98,14 +98,14 @@ TEST_F(SettingsTest, WithoutHapticsTheRowIsHiddenAndItsSliderLeftAlone) {
 TEST_F(SettingsTest, TheCloseButtonAndTheBackKeyCloseIt) {
   Open();
   Simulate(0.5);
-  audio.played.clear();
+  audio.requests.clear();
   Ref<GameObject> ref(popup);
   Click(Child(popup, "Panel/Header/CloseButton"));
-  ASSERT_EQ(audio.played.size(), 2u);
-  EXPECT_EQ(audio.played[0].clip, "ButtonNegative");
-  EXPECT_FALSE(audio.played[0].force) << "the pop-up's own close sound";
-  EXPECT_EQ(audio.played[1].clip, "ButtonNegative");
-  EXPECT_TRUE(audio.played[1].force) << "then once more, forced";
+  ASSERT_EQ(audio.requests.size(), 2u);
+  EXPECT_EQ(audio.requests[0].clip, "ButtonNegative");
+  EXPECT_FALSE(audio.requests[0].force) << "the pop-up's own close sound";
+  EXPECT_EQ(audio.requests[1].clip, "ButtonNegative");
+  EXPECT_TRUE(audio.requests[1].force) << "then once more, forced";
   Simulate(0.5);
   EXPECT_FALSE(ref) << "gone after its Outro";
 
@@ -134,7 +134,7 @@ class SettingsNetworkTest : public SettingsTest {
     PopUpSettings* s = Open();
     ASSERT_NE(s, nullptr);
     Simulate(0.5);
-    audio.played.clear();
+    audio.requests.clear();
     s->OnEmailPressed();
   }
 };

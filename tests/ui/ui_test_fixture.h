@@ -1,12 +1,11 @@
 #pragma once
 // A running hub with the screen stack's root canvas (a root canvas scaled from 1080 x 1920,
-// with a nested safe-area canvas that is the hub's pop-up canvas), fake audio and haptics
+// with a nested safe-area canvas that is the hub's pop-up canvas), recording audio and haptics
 // managers, and pointer (tests/support/ui_input.h) and key helpers.
 
 #include <string>
 #include <vector>
 
-#include "audio/base/AudioSoundList.h"
 #include "core/CoreTypes.h"
 #include "engine/anim_components/animator.h"
 #include "engine/input/input.h"
@@ -18,6 +17,7 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
 #include "tests/core/core_fixture.h"
+#include "tests/support/recording_audio.h"
 #include "tests/support/ui_input.h"
 #include "ui/PopUpBase.h"
 #include "ui/ScreenManager.h"
@@ -26,77 +26,6 @@
 #include "ui/UserInterfaceTypes.h"
 
 namespace MillraceTest {
-
-/// Records what the UI asks of the audio manager.
-class FakeAudio : public TQCore::AudioAccess {
- public:
-  struct Played {
-    std::string clip;  // the sound list entry's name
-    int channel;
-    bool force;
-  };
-  TQAudio::AudioSoundList sounds;
-  std::vector<Played> played;
-  bool music = true, sfx = true;
-  int switchWrites = 0;
-
-  std::string NameOf(const TQAudio::AudioClipReference& c) const {
-    if (&c == &sounds.ButtonPositive) return "ButtonPositive";
-    if (&c == &sounds.ButtonNegative) return "ButtonNegative";
-    return "other";
-  }
-  std::vector<std::string> Clips() const {
-    std::vector<std::string> out;
-    for (const auto& p : played) out.push_back(p.clip);
-    return out;
-  }
-
-  void Play(const TQAudio::AudioClipReference& clipRef, int channel, uint64_t, bool force, bool, Callback, float) override {
-    played.push_back({NameOf(clipRef), channel, force});
-  }
-  void PlayOneShot(const TQAudio::AudioClipReference& clip, int channel, float, float) override {
-    played.push_back({NameOf(clip), channel, false});
-  }
-  void PlayClipAtPoint(const TQAudio::AudioClipReference&, Engine::Vector3) override {}
-  void Stop(int) override {}
-  void SetLooping(int, bool) override {}
-  Engine::Component* GetChannel(int) override { return nullptr; }
-  Engine::AudioSource GetAudioSourceForChannel(int) override { return {}; }
-  void SetChannelVolume(int, float) override {}
-  void SetChannelVolumeInTime(int, float, float) override {}
-  void PauseChannel(int, float) override {}
-  void UnpauseChannel(int, float) override {}
-  bool MusicEnabled() const override { return music; }
-  void SetMusicEnabled(bool e) override {
-    music = e;
-    ++switchWrites;
-  }
-  bool SFXEnabled() const override { return sfx; }
-  void SetSFXEnabled(bool e) override {
-    sfx = e;
-    ++switchWrites;
-  }
-  const TQAudio::AudioSoundList* AudioSoundList() const override { return &sounds; }
-  void HandleAdStartedShow() override {}
-  void HandleAdShown(const std::string&) override {}
-  void HandleAdFailedShow() override {}
-};
-
-class FakeHaptics : public TQCore::HapticsAccess {
- public:
-  bool supported = true, enabled = true;
-  int sets = 0;
-  void Trigger(HapticType) override {}
-  void TriggerBurst(int, float, HapticType, bool, Callback onComplete) override {
-    if (onComplete) onComplete();
-  }
-  bool GetSupported() const override { return supported; }
-  bool GetEnabled() const override { return enabled; }
-  void SetEnabled(bool e) override {
-    enabled = e;
-    ++sets;
-  }
-};
 
 constexpr const char* ROOT_CANVAS_TEMPLATE = R"({"type": "Prefab", "root": {
   "name": "Canvas", "transform": {"type": "RectTransform"},
@@ -111,8 +40,8 @@ constexpr const char* ROOT_CANVAS_TEMPLATE = R"({"type": "Prefab", "root": {
 
 class UiGameFixture : public PointerInput<CoreFixture> {
  protected:
-  FakeAudio audio;
-  FakeHaptics haptics;
+  RecordingAudio audio;
+  RecordingHaptics haptics;
   Engine::GameObject* rootCanvas = nullptr;
   Engine::Canvas* safeCanvas = nullptr;
   /// Frames per second of the simulated clock; a derived fixture sets it before SetUp.

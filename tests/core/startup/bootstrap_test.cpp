@@ -5,14 +5,19 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/HapticsManager.h"
+#include "core/Analytics.h"
 #include "core/Tarquel.h"
+#include "core/hub/CoreAccess.h"
+#include "core/hub/GameCoreAccess.h"
+#include "core/hub/HubLifecycle.h"
+#include "core/hub/HubListener.h"
+#include "core/hub/UseStatsManager.h"
 #include "core/startup/Bootstrap.h"
 #include "engine/prefs/pref_store.h"
 #include "tests/core/core_fixture.h"
 
 using namespace Engine;
 using TQCore::Bootstrap;
-using TQCore::HubCallLog;
 
 namespace {
 
@@ -33,17 +38,29 @@ class ReaderProbe : public Behaviour {
   }
 };
 
+// The services that came up, as "role.init", in their order.
+class StartLog : public TQCore::HubListener {
+ public:
+  std::vector<std::string> lines;
+  void Started(const std::string& role) override { lines.push_back(role + ".init"); }
+  void Paused(const std::string&, bool) override {}
+  void Quit(const std::string&) override {}
+};
+
 class BootstrapTest : public MillraceTest::EngineFixture {
  protected:
   std::filesystem::path dataDir;
+  StartLog started;
   void SetUp() override {
     EngineFixture::SetUp();
     TQCore::Utils::SingletonRegistry::ResetAll();
     dataDir = MillraceTest::FreshDataFolder("bootstrap");
     Bootstrap::SetHubSettings({dataDir});
+    TQCore::HubLifecycle::SetListener(&started);
     g_seen.clear();
   }
   void TearDown() override {
+    TQCore::HubLifecycle::SetListener(nullptr);
     TQCore::DeviceSettingsManager::ClearPermissionOverride();
     EngineFixture::TearDown();  // destroys the start-up object, which ends the hub
     Ostrum::Destroy();
@@ -92,6 +109,7 @@ TEST_F(BootstrapTest, ServicesComeUpInOrder) {
   Ostrum::Core()->SetBool(TQHaptics::Haptics::HapticsManager::HAPTIC_ENABLED_KEY, false);
   Reboot();
   g_services.clear();
+  started.lines.clear();
   Boot();
   EXPECT_FALSE(Ostrum::UseStats()->IsFirstBoot()) << "the use statistics read the loaded store";
   EXPECT_EQ(Ostrum::GameCore()->Progress().CurrentLevel(), 3) << "the progress counters read the loaded store";
@@ -101,7 +119,7 @@ TEST_F(BootstrapTest, ServicesComeUpInOrder) {
   EXPECT_EQ(g_services, "services: analytics audio haptics progress") << "the scene execution order wakes after every service";
 
   // The hub's placeholder services report their own start, in their order.
-  auto& log = HubCallLog();
+  const auto& log = started.lines;
   auto pos = [&](const char* what) { return std::find(log.begin(), log.end(), what) - log.begin(); };
   EXPECT_LT(pos("location_bridge.init"), pos("debugger.init"));
   EXPECT_LT(pos("debugger.init"), pos("app_notifications.init"));

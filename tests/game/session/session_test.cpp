@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameplayEvents.h"
+#include "core/Analytics.h"
+#include "core/hub/GameCoreAccess.h"
 #include "economy/ui/EconomyUiTypes.h"
 #include "game/board/GameScreenManager.h"
 #include "game/board/GameScreens.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The game's named sounds, one configuration asset ({"type": "AudioSoundList", ...}).
 
-#include "audio/base/AudioClipReference.h"
+#include "audio/api/AudioClipReference.h"
 #include "engine/object/asset.h"
 
 namespace TQAudio {

@@ -1,4 +1,4 @@
-#include "audio/base/AudioClipReference.h"
+#include "audio/api/AudioClipReference.h"
 
 #include <map>
 

@@ -1,6 +1,6 @@
 #include "app/autoplay.h"
 
-#include "app/window_events.h"
+#include "app/ui_centre.h"
 #include "economy/BaseBank.h"
 #include "economy/UpgradeManager.h"
 #include "engine/base/time.h"

@@ -1,8 +1,5 @@
 #include "app/runner.h"
 
-#include <SDL.h>
-
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -18,7 +15,6 @@
 #include "core/startup/Bootstrap.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
-#include "engine/base/time.h"
 #include "engine/gpu/context.h"
 #include "engine/gpu/shader.h"
 #include "engine/input/input.h"
@@ -30,34 +26,14 @@
 #include "engine/scene/resources.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/ui_system.h"
-#include "app/window_events.h"
+#include "app/platform.h"
+#include "app/ui_centre.h"
 #include "samples/registry.h"
 #include "devtools/unittest/EditModeRun.h"
 
 namespace Millrace {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-/// Progress of a long headless run on standard error, once a second at most.
-class ProgressReporter : public Engine::EngineSystem {
- public:
-  explicit ProgressReporter(int64_t total) : m_total(total), m_start(Clock::now()), m_last(m_start) {}
-  void EndFrame() override {
-    auto now = Clock::now();
-    if (now - m_start < std::chrono::seconds(3) || now - m_last < std::chrono::seconds(1)) return;
-    m_last = now;
-    if (m_total > 0)
-      std::fprintf(stderr, "millrace: frame %lld of %lld\n", static_cast<long long>(Engine::Time::frameCount()), static_cast<long long>(m_total));
-    else
-      std::fprintf(stderr, "millrace: frame %lld\n", static_cast<long long>(Engine::Time::frameCount()));
-  }
-
- private:
-  int64_t m_total;
-  Clock::time_point m_start, m_last;
-};
 
 /// Ends the run after a scene that could not be loaded: the game cannot go on without it.
 class SceneFailureWatch : public Engine::EngineSystem {
@@ -144,31 +120,9 @@ int Run(const Options& options) {
     return 2;
   }
 
-  std::unique_ptr<GpuContext> gpu;
-  GpuContextSettings gs;
-  gs.kind = options.headless ? GpuContextKind::Headless : GpuContextKind::Window;
-  try {
-    gpu = GpuContext::Create(gs);
-  } catch (const GpuUnavailable& e) {
-    if (!options.headless) {
-      std::fprintf(stderr, "millrace: no window can be opened here (%s); try --headless --frames 3600 --autoplay\n", e.what());
-      return 1;
-    }
-    Log::Warning("running without a GPU: ", e.what(), "; the water cannot be seen and no picture can be taken");
-  }
-  app.SetHeadless(options.headless);
-  if (options.headless) {
-    app.SetClock(std::make_unique<FixedClock>(options.fixedFps));
-    Screen::SetSize(540, 960);
-  } else {
-    app.SetClock(std::make_unique<RealClock>());
-    Time::SetTargetFrameRate(60);
-  }
-
-  AudioOutputSettings audio;
-  audio.headless = options.headless;
-  audio.fixedFrameRate = options.headless ? options.fixedFps : 0;
-  TQAudio::AudioRuntime::Start(audio);
+  std::unique_ptr<Platform> platform = Platform::Choose(options, dataDir);
+  if (!platform->Start(app)) return 1;
+  TQAudio::AudioRuntime::Start(platform->AudioSettings());
 
   try {
     Bubbles::s_computeMode = Stream::ParseComputeMode(options.compute);
@@ -184,11 +138,7 @@ int Run(const Options& options) {
   }
   RenderSystem::Install();
   UiSystem::Install();
-  std::unique_ptr<WindowEvents> window;
-  if (!options.headless && gpu) {
-    window = std::make_unique<WindowEvents>(*gpu, dataDir);
-    app.AddSystem(window.get());
-  }
+  app.AddSystem(platform.get());
   bool outputFailed = false;  // an asked-for screenshot or dump that could not be written
   std::unique_ptr<AutomationRunner> runner;
   if (!script.empty()) {
@@ -209,11 +159,6 @@ int Run(const Options& options) {
   if (options.autoplay) {
     bot = std::make_unique<Autoplay>();
     app.AddSystem(bot.get());
-  }
-  std::unique_ptr<ProgressReporter> progress;
-  if (options.headless && !options.quiet) {
-    progress = std::make_unique<ProgressReporter>(options.frames);
-    app.AddSystem(progress.get());
   }
 
   if (options.runUnitTests) {
@@ -236,9 +181,7 @@ int Run(const Options& options) {
     }
     SceneManager::LoadScene(0);
   }
-  int64_t frames = options.frames;
-  if (options.headless && frames < 0 && !runner) frames = 600;
-  app.Run(frames);
+  app.Run(platform->FramesToRun(options.frames, runner != nullptr));
 
   if (options.dump)
     outputFailed |= !(sample ? Samples::WriteSampleDump(*options.dump, *sample) : WriteStateDump(*options.dump));

@@ -11,7 +11,7 @@
 #include "engine/base/time.h"
 #include "engine/object/world.h"
 #include "engine/render/camera.h"
-#include "app/window_events.h"
+#include "app/ui_centre.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "game/board/Ballon.h"

@@ -21,7 +21,7 @@
 #include <unistd.h>
 
 #include "app/registration.h"
-#include "app/window_events.h"
+#include "app/ui_centre.h"
 #include "audio/AudioRuntime.h"
 #include "core/startup/Bootstrap.h"
 #include "economy/BaseBank.h"

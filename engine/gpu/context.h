@@ -1,14 +1,16 @@
 #pragma once
-// The OpenGL ES 3.1 context everything on the GPU runs in: an SDL2 window when playing,
-// EGL's surfaceless platform when headless and in tests. Exactly one is current at a time,
+// The OpenGL ES 3.1 context everything on the GPU runs in: an SDL2 window when playing (which
+// also pumps the window's events), EGL's surfaceless platform when headless and in tests. Exactly one is current at a time,
 // on the thread that made it.
 
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/base/math.h"
+#include "engine/gpu/window_events.h"
 
 namespace Engine {
 
@@ -62,8 +64,12 @@ class GpuContext {
   virtual void Present() = 0;
   /// Pixel size of the window's drawable; (0, 0) when headless.
   virtual Vector2Int DrawableSize() const = 0;
-  /// The SDL_Window when there is one, for the app's event handling; else null.
-  virtual void* NativeWindow() const { return nullptr; }
+  /// The window's events since the last call. Pointer, touch and key input goes to Input (in
+  /// drawable pixels, y up), the drawable's size to Screen, and the system pointer is shown or
+  /// hidden as Input asks; what is left for the application comes back in order. Headless: none.
+  virtual std::vector<WindowEvent> PumpEvents() { return {}; }
+  /// Full screen at the desktop's size, or back to the window; Screen follows. Headless: nothing.
+  virtual void SetFullScreen(bool /*fullScreen*/) {}
 
   const std::string& Renderer() const { return m_renderer; }
   const std::string& Version() const { return m_version; }

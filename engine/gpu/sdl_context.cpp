@@ -1,9 +1,11 @@
-// The play context: an SDL2 window with an OpenGL ES 3.1 context.
+// The play context: an SDL2 window with an OpenGL ES 3.1 context, and the window's events.
 
 #include <SDL.h>
 
 #include "engine/gpu/context.h"
 #include "engine/gpu/gl.h"
+#include "engine/gpu/sdl_events.h"
+#include "engine/input/input.h"
 
 namespace Engine::GpuDetail {
 
@@ -59,7 +61,26 @@ class WindowContext final : public GpuContext {
     SDL_GL_GetDrawableSize(m_window, &w, &h);
     return {w, h};
   }
-  void* NativeWindow() const override { return m_window; }
+
+  std::vector<WindowEvent> PumpEvents() override {
+    Vector2Int drawable = DrawableSize();
+    Screen::SetSize(drawable.x, drawable.y);
+    Vector2Int points{1, 1};
+    SDL_GetWindowSize(m_window, &points.x, &points.y);
+    if (Input::cursorVisible() != m_cursorShown) {
+      m_cursorShown = Input::cursorVisible();
+      SDL_ShowCursor(m_cursorShown ? SDL_ENABLE : SDL_DISABLE);
+    }
+    std::vector<WindowEvent> events;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) m_translator.Translate(e, drawable, points, events);
+    return events;
+  }
+
+  void SetFullScreen(bool fullScreen) override {
+    SDL_SetWindowFullscreen(m_window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    Screen::SetFullScreen(fullScreen);
+  }
 
   using GpuContext::Initialise;
 
@@ -67,6 +88,8 @@ class WindowContext final : public GpuContext {
   SDL_Window* m_window = nullptr;
   SDL_GLContext m_context = nullptr;
   bool m_videoStarted = false;
+  bool m_cursorShown = true;
+  SdlEventTranslator m_translator;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/base/math.h"
 #include "engine/base/time.h"
+#include "engine/object/type_registry.h"
 #include "motion/CoroutineUtils.h"
 
 namespace TQAudio {
@@ -76,6 +77,10 @@ Engine::Routine AudioChannel::VolumeFade(float target, float time) {
 void AudioChannel::OnDestroy() {
   m_audioSource.Destroy();
   BaseBehaviour::OnDestroy();
+}
+
+void AudioChannel::Reflect(Engine::TypeBuilder<AudioChannel>& t) {
+  t.Field("m_baseVolume", &AudioChannel::m_baseVolume);
 }
 
 }  // namespace TQAudio

@@ -50,7 +50,7 @@ class AudioChannel : public TQCore::Utils::BaseBehaviour {
 
   void OnDestroy() override;
 
-  static void Reflect(Engine::TypeBuilder<AudioChannel>& t) { t.Field("m_baseVolume", &AudioChannel::m_baseVolume); }
+  static void Reflect(Engine::TypeBuilder<AudioChannel>& t);
 
  private:
   void SetPaused(bool paused, float time);

@@ -23,13 +23,7 @@ class AudioInterface : public Engine::Behaviour, public AudioManager::IDelegate 
   void SetAudioMixer(Engine::AudioSystem* mixer) { m_audioMixer = mixer; }
   void SetAudioSoundList(std::shared_ptr<TQAudio::AudioSoundList> list) { m_audioSoundList = std::move(list); }
 
-  static void Reflect(Engine::TypeBuilder<AudioInterface>& t) {
-    t.Field("m_allSnapshot", &AudioInterface::m_allSnapshot)
-        .Field("m_noneSnapshot", &AudioInterface::m_noneSnapshot)
-        .Field("m_musicSnapshot", &AudioInterface::m_musicSnapshot)
-        .Field("m_sfxSnapshot", &AudioInterface::m_sfxSnapshot)
-        .Field("m_audioSoundList", &AudioInterface::m_audioSoundList);
-  }
+  static void Reflect(Engine::TypeBuilder<AudioInterface>& t);
 
  private:
   Engine::MixerSnapshotId Find(const std::string& snapshot);

@@ -6,6 +6,7 @@
 #include "audio/HapticsManager.h"
 #include "audio/PlayOneShotAudio.h"
 #include "audio/api/AudioSoundList.h"
+#include "engine/object/type_registry.h"
 #include "engine/ui/ui_event.h"
 
 void RegisterAudioTypes(Engine::TypeRegistry& r) {

@@ -2,6 +2,7 @@
 
 #include "core/Tarquel.h"
 #include "engine/base/random.h"
+#include "engine/object/type_registry.h"
 
 namespace TQAudio {
 
@@ -16,6 +17,10 @@ void PlayOneShotAudio::PlayRandom() {
 void PlayOneShotAudio::OnAnimationEvent(const Engine::AnimationEvent& e) {
   if (e.functionName == "Play") Play();
   else if (e.functionName == "PlayRandom") PlayRandom();
+}
+
+void PlayOneShotAudio::Reflect(Engine::TypeBuilder<PlayOneShotAudio>& t) {
+  t.Field("m_audio", &PlayOneShotAudio::m_audio).Field("m_audioArray", &PlayOneShotAudio::m_audioArray);
 }
 
 }  // namespace TQAudio

@@ -21,9 +21,7 @@ class PlayOneShotAudio : public Engine::Behaviour, public Engine::AnimationEvent
   void SetAudio(AudioClipReference audio) { m_audio = std::move(audio); }
   void SetAudioArray(std::vector<AudioClipReference> audioArray) { m_audioArray = std::move(audioArray); }
 
-  static void Reflect(Engine::TypeBuilder<PlayOneShotAudio>& t) {
-    t.Field("m_audio", &PlayOneShotAudio::m_audio).Field("m_audioArray", &PlayOneShotAudio::m_audioArray);
-  }
+  static void Reflect(Engine::TypeBuilder<PlayOneShotAudio>& t);
 
  private:
   AudioClipReference m_audio;

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "engine/object/type_registry.h"
+
 namespace TQAudio {
 namespace {
 
@@ -26,6 +28,10 @@ bool IsPlainName(const std::string& name) {
 }
 
 }  // namespace
+
+void AudioClipReference::Reflect(Engine::TypeBuilder<AudioClipReference>& t) {
+  t.Field("audioClip", &AudioClipReference::audioClip).Field("volume", &AudioClipReference::volume);
+}
 
 void AudioClipLibrary::SetFolder(std::filesystem::path folder) {
   Lib().folder = std::move(folder);
@@ -63,6 +69,10 @@ void Serializer<std::shared_ptr<const AudioClip>>::Read(const Json& v, std::shar
   } catch (const AudioClipError& e) {
     throw FieldError(e.what());
   }
+}
+
+Json Serializer<std::shared_ptr<const AudioClip>>::Write(const std::shared_ptr<const AudioClip>& clip, WriteContext&) {
+  return clip ? Json(clip->Name()) : Json(nullptr);
 }
 
 }  // namespace Engine

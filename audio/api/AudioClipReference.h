@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/audio/audio_clip.h"
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace TQAudio {
 
@@ -20,9 +20,7 @@ struct AudioClipReference {
   std::shared_ptr<const Engine::AudioClip> audioClip;
   float volume = 1.0f;
 
-  static void Reflect(Engine::TypeBuilder<AudioClipReference>& t) {
-    t.Field("audioClip", &AudioClipReference::audioClip).Field("volume", &AudioClipReference::volume);
-  }
+  static void Reflect(Engine::TypeBuilder<AudioClipReference>& t);
 };
 
 /// Clips by name ("coin" is <folder>/coin.wav), each loaded once and shared.
@@ -45,9 +43,7 @@ namespace Engine {
 /// Clips in assets: the clip's name, loaded through TQAudio::AudioClipLibrary.
 template <> struct Serializer<std::shared_ptr<const AudioClip>> {
   static void Read(const Json& v, std::shared_ptr<const AudioClip>& out, ReadContext& ctx);
-  static Json Write(const std::shared_ptr<const AudioClip>& clip, WriteContext&) {
-    return clip ? Json(clip->Name()) : Json(nullptr);
-  }
+  static Json Write(const std::shared_ptr<const AudioClip>& clip, WriteContext& ctx);
 };
 
 }  // namespace Engine

@@ -24,23 +24,7 @@ class AudioSoundList : public Engine::ScriptableAsset {
   AudioClipReference CoinWidgetTallyUp;
   AudioClipReference CoinWidgetTallyDown;
 
-  static void Reflect(Engine::TypeBuilder<AudioSoundList>& t) {
-    t.Field("Example", &AudioSoundList::Example)
-        .Field("ButtonPositive", &AudioSoundList::ButtonPositive)
-        .Field("ButtonNegative", &AudioSoundList::ButtonNegative)
-        .Field("AutoButton", &AudioSoundList::AutoButton)
-        .Field("MusicMain", &AudioSoundList::MusicMain)
-        .Field("MusicMenu", &AudioSoundList::MusicMenu)
-        .Field("UpgradeButton", &AudioSoundList::UpgradeButton)
-        .Field("Talk", &AudioSoundList::Talk)
-        .Field("NewRecord", &AudioSoundList::NewRecord)
-        .Field("PrizeBoxCoins", &AudioSoundList::PrizeBoxCoins)
-        .Field("PrizeBoxTopReward", &AudioSoundList::PrizeBoxTopReward)
-        .Field("PrizeBoxKeyUnlocked", &AudioSoundList::PrizeBoxKeyUnlocked)
-        .Field("ProgressRewardTargetHit", &AudioSoundList::ProgressRewardTargetHit)
-        .Field("CoinWidgetTallyUp", &AudioSoundList::CoinWidgetTallyUp)
-        .Field("CoinWidgetTallyDown", &AudioSoundList::CoinWidgetTallyDown);
-  }
+  static void Reflect(Engine::TypeBuilder<AudioSoundList>& t);
 };
 
 }  // namespace TQAudio

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/object/type_registry.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace TQHaptics::Haptics {
 

@@ -10,6 +10,7 @@
 #include "core/hub/UseStatsManager.h"
 #include "engine/base/log.h"
 #include "engine/object/game_object.h"
+#include "engine/object/type_registry.h"
 #include "engine/prefs/data_folder.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/scene/scene_manager.h"

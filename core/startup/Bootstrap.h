@@ -7,14 +7,13 @@
 #include <memory>
 #include <vector>
 
-#include "core/hub/DeviceSettingsManager.h"
-#include "core/hub/HubSettings.h"
-#include "engine/object/behaviour.h"
-#include "engine/object/type_registry.h"
-
 #include "audio/AudioInterface.h"
 #include "audio/AudioManager.h"
 #include "audio/HapticsManager.h"
+#include "core/hub/DeviceSettingsManager.h"
+#include "core/hub/HubSettings.h"
+#include "engine/object/behaviour.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace TQCore {
 

@@ -26,6 +26,7 @@ using Json = nlohmann::json;
 template <typename T> class TypeBuilder;
 class TypeRegistry;
 class TypeInfo;
+struct FieldInfo;
 struct ReadContext;
 struct WriteContext;
 

@@ -8,6 +8,7 @@
 #include "core/PrefabPaletteConfig.h"
 #include "core/ProjectRecords.h"
 #include "core/hub/WebImageService.h"
+#include "engine/object/type_registry.h"
 #include "tests/core/core_fixture.h"
 
 using namespace Engine;

@@ -4,6 +4,7 @@
 #include "core/CoreTypes.h"
 #include "core/GameplayEvents.h"
 #include "core/MonoSingleton.h"
+#include "engine/object/type_registry.h"
 #include "tests/core/core_fixture.h"
 
 using namespace Engine;

@@ -11,6 +11,7 @@
 #include "economy/StoreService.h"
 #include "economy/UpgradeManager.h"
 #include "engine/object/sprite.h"
+#include "engine/object/type_registry.h"
 #include "tests/core/core_fixture.h"
 
 namespace MillraceTest {

@@ -5,6 +5,7 @@
 
 #include "economy/UpgradeData.h"
 #include "engine/base/log.h"
+#include "engine/object/type_registry.h"
 #include "engine/scene/resources.h"
 #include "tests/economy/economy_fixture.h"
 #include "engine/base/asset_root.h"

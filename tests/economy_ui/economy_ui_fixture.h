@@ -12,6 +12,7 @@
 #include "economy/UpgradeManager.h"
 #include "economy/ui/EconomyUiTypes.h"
 #include "economy/ui/OfflineEarningsPopUp.h"
+#include "engine/object/type_registry.h"
 #include "motion/AnimatorHelper.h"
 #include "tests/ui/ui_test_fixture.h"
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/object/type_registry.h"
 #include "engine/scene/prefab.h"
 #include "levels/LevelOrderManager.h"
 #include "levels/LevelTypes.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/object/type_registry.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_event.h"
 #include "tests/ui/ui_test_fixture.h"

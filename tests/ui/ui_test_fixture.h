@@ -9,6 +9,7 @@
 #include "core/CoreTypes.h"
 #include "engine/anim_components/animator.h"
 #include "engine/input/input.h"
+#include "engine/object/type_registry.h"
 #include "engine/scene/prefab.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"

@@ -8,6 +8,7 @@
 #include "economy/EconomyTypes.h"
 #include "economy/LocalBank.h"
 #include "engine/anim_components/animator.h"
+#include "engine/object/type_registry.h"
 #include "engine/physics_components/physics_components.h"
 #include "engine/render/camera.h"
 #include "engine/rig/rig.h"

@@ -9,6 +9,7 @@
 #include "economy/ui/EconomyUiTypes.h"
 #include "economy/ui/UpgradeButton.h"
 #include "economy/ui/UpgradeButtonGroup.h"
+#include "engine/object/type_registry.h"
 #include "game/board/GameScreenManager.h"
 #include "tests/game/board/board_fixture.h"
 #include "ui/ScreenManager.h"

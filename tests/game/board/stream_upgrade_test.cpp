@@ -10,6 +10,7 @@
 #include "economy/UpgradeManager.h"
 #include "engine/gpu/context.h"
 #include "engine/gpu/primitives.h"
+#include "engine/object/type_registry.h"
 #include "engine/render/render_types.h"
 #include "game/board/Bubbles.h"
 #include "game/board/GraphicsRaycast.h"

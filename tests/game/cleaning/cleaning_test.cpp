@@ -10,6 +10,7 @@
 #include "engine/anim_components/animator.h"
 #include "engine/input/input.h"
 #include "engine/object/sprite.h"
+#include "engine/object/type_registry.h"
 #include "engine/rig/rig.h"
 #include "engine/scene/resources.h"
 #include "engine/ui/ui_types.h"

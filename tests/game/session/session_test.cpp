@@ -6,6 +6,7 @@
 #include "core/Analytics.h"
 #include "core/hub/GameCoreAccess.h"
 #include "economy/ui/EconomyUiTypes.h"
+#include "engine/object/type_registry.h"
 #include "game/board/GameScreenManager.h"
 #include "game/board/GameScreens.h"
 #include "game/board/LevelManager.h"

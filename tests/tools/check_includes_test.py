@@ -99,6 +99,16 @@ class CheckIncludesTest(unittest.TestCase):
             "stray/: has sources but is in no layer of the table",
         ])
 
+    def test_a_private_header_is_refused_to_the_folders_it_does_not_name(self):
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, {"README.md": README, **CLEAN})
+            found = checker.check(root, checker.read_layers(os.path.join(root, "README.md")),
+                                  private_headers={"engine/render/detail.h": ("engine/render",)})
+        # engine/ui may include engine/render by its layer, but not this header.
+        self.assertEqual([checker.format_violation(*v) for v in found], [
+            "engine/ui/ui.h:2: includes engine/render/detail.h, which only engine/render/ may include",
+        ])
+
     def test_a_clean_tree_passes(self):
         self.assertEqual(self.run_on({"README.md": README, **CLEAN}), [])
 

@@ -5,7 +5,8 @@ The layers are the table under the README's "## Layers" heading: one row a layer
 the top layer, the folders of a row in backticks in its first column. A source file belongs to
 the longest folder of the table that holds it. It may include headers of its own folder and of
 folders in lower layers; a header of a higher layer, or of another folder in its own layer, is
-a violation. Outside engine/, no source includes a platform header (PLATFORM_HEADERS below).
+a violation. Outside engine/, no source includes a platform header (PLATFORM_HEADERS below), and
+a private header (PRIVATE_HEADERS) is included only by the folders it names.
 
 tests/, bench/ and fuzz/ reach into every layer and are not checked. Any other folder with
 C or C++ sources that the table does not place is reported, so that a new folder is given a
@@ -30,6 +31,11 @@ PLATFORM_HEADERS = [
 ]
 # The one folder that may include them.
 PLATFORM_FOLDER = "engine"
+# Headers private to a few folders, whatever their layers: the world's lifecycle hooks are for
+# the object model, the scene loader and the frame loop alone.
+PRIVATE_HEADERS = {
+    "engine/object/world_internal.h": ("engine/object", "engine/scene", "engine/loop"),
+}
 # Folders that may include any layer, and are not checked.
 UNCHECKED = {"tests", "bench", "fuzz", "build"}
 
@@ -115,8 +121,10 @@ def platform_of(header):
     return None
 
 
-def check(root, layers):
+def check(root, layers, private_headers=None):
     """Violations as (file, line, message), in file order."""
+    if private_headers is None:
+        private_headers = PRIVATE_HEADERS
     layer_map = LayerMap(layers)
     found = []
     for folder in sorted(layer_map.level):
@@ -140,6 +148,11 @@ def check(root, layers):
                     platform = platform_of(header)
                     if platform and not in_engine:
                         found.append((path, number, f"includes {header}, a platform header ({platform}), outside {PLATFORM_FOLDER}/"))
+                    continue
+                allowed = private_headers.get(target)
+                if allowed is not None and folder not in allowed:
+                    only = ", ".join(f + "/" for f in allowed)
+                    found.append((path, number, f"includes {header}, which only {only} may include"))
                     continue
                 other = layer_map.folder_of(target)
                 if other is None or other == folder:

@@ -6,23 +6,13 @@
 #include <fstream>
 #include <iterator>
 
-// The implementation is kept private to this file so no other user of the header clashes.
+// The implementation is kept private to this file so no other user of the header clashes. The
+// header comes from a system include folder, so its own warnings stay out of our build.
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wold-style-cast"
-#pragma GCC diagnostic ignored "-Wcast-align"
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include <stb/stb_truetype.h>
 
 #include <fontconfig/fontconfig.h>
-#pragma GCC diagnostic pop
 
 namespace Engine {
 

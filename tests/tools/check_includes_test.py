@@ -65,9 +65,9 @@ CLEAN = {p: t for p, t in TREE.items() if p not in ("engine/render/render.cpp", 
 
 
 def load_checker(path):
-    spec = importlib.util.spec_from_file_location("check_includes", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    located = importlib.util.spec_from_file_location("check_includes", path)
+    module = importlib.util.module_from_spec(located)
+    located.loader.exec_module(module)
     return module
 
 

@@ -23,10 +23,10 @@
 #include "app/registration.h"
 #include "app/ui_centre.h"
 #include "audio/AudioRuntime.h"
+#include "bench/support/headless_gpu.h"
 #include "core/startup/Bootstrap.h"
 #include "economy/BaseBank.h"
 #include "economy/UpgradeManager.h"
-#include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/base/time.h"
 #include "engine/gpu/context.h"
@@ -178,15 +178,8 @@ BENCHMARK(BM_GameFrame)->Args({540, 960})->Args({1080, 1920})->UseManualTime()->
 BENCHMARK(BM_GamePasses)->Args({540, 960})->Args({1080, 1920})->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Log::SetLevel(LogLevel::Warning);
-  try {
-    g_context = GpuContext::Create({GpuContextKind::Headless});
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "no GPU context: %s\n", e.what());
-    return 1;
-  }
+  g_context = StartGpuBenchmark(&argc, argv);
+  if (!g_context) return 1;
   const std::filesystem::path data = std::filesystem::temp_directory_path() / ("millrace-frame-bench-" + std::to_string(getpid()));
   TQCore::Bootstrap::SetHubSettings({data});
   Application& app = Application::Get();

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "bench/gpu/scalar_baseline.h"
-#include "engine/base/log.h"
+#include "bench/support/headless_gpu.h"
 #include "engine/gpu/context.h"
 #include "engine/gpu/graphics.h"
 #include "engine/gpu/primitives.h"
@@ -257,15 +257,8 @@ BENCHMARK(BM_StreamStepGpu)
 BENCHMARK(BM_RayTest)->Arg(4096)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Log::SetLevel(LogLevel::Warning);
-  try {
-    g_context = GpuContext::Create({GpuContextKind::Headless});
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "no GPU context: %s\n", e.what());
-    return 1;
-  }
+  g_context = StartGpuBenchmark(&argc, argv);
+  if (!g_context) return 1;
   std::fprintf(stderr, "GPU: %s; CPUs available: %d; LP_NUM_THREADS=%s\n", g_context->Renderer().c_str(),
                Stream::WorkerPool::AvailableCpus(), std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "(unset)");
   benchmark::RunSpecifiedBenchmarks();

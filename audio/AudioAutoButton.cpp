@@ -1,9 +1,9 @@
 #include "audio/AudioAutoButton.h"
 
-#include "audio/api/AudioAccess.h"
-#include "audio/api/AudioChannelNumbers.h"
-#include "audio/api/AudioSoundList.h"
 #include "core/Ostrum.h"
+#include "core/audio/AudioAccess.h"
+#include "core/audio/AudioChannelNumbers.h"
+#include "core/audio/AudioSoundList.h"
 #include "engine/input/input.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"

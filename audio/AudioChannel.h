@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "audio/api/AudioClipReference.h"
 #include "core/BaseBehaviour.h"
+#include "core/audio/AudioClipReference.h"
 #include "engine/audio/audio_system.h"
 
 namespace TQAudio {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "audio/AudioManager.h"
-#include "audio/api/AudioSoundList.h"
+#include "core/audio/AudioSoundList.h"
 #include "engine/object/behaviour.h"
 
 namespace TQAudio::Interface {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "audio/AudioChannel.h"
-#include "audio/api/AudioAccess.h"
-#include "audio/api/AudioChannelNumbers.h"
-#include "audio/api/AudioClipReference.h"
-#include "audio/api/AudioSoundList.h"
+#include "core/audio/AudioAccess.h"
+#include "core/audio/AudioChannelNumbers.h"
+#include "core/audio/AudioClipReference.h"
+#include "core/audio/AudioSoundList.h"
 #include "engine/audio/audio_system.h"
 
 namespace TQAudio {

@@ -5,7 +5,7 @@
 #include "audio/AudioInterface.h"
 #include "audio/HapticsManager.h"
 #include "audio/PlayOneShotAudio.h"
-#include "audio/api/AudioSoundList.h"
+#include "core/audio/AudioSoundList.h"
 #include "engine/object/type_registry.h"
 #include "engine/ui/ui_event.h"
 

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "audio/HapticsBase.h"
-#include "audio/api/HapticType.h"
-#include "audio/api/HapticsAccess.h"
 #include "core/BaseBehaviour.h"
+#include "core/audio/HapticType.h"
+#include "core/audio/HapticsAccess.h"
 #include "engine/object/routine.h"
 
 namespace TQHaptics::Haptics {

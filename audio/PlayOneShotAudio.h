@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "audio/api/AudioClipReference.h"
+#include "core/audio/AudioClipReference.h"
 #include "engine/anim_components/animator.h"
 #include "engine/object/behaviour.h"
 

@@ -2,7 +2,7 @@
 // The services hub: one static entry that hands out the hub's access objects. The hub's
 // lifecycle (core/hub/HubLifecycle.h) brings the services up in its order; each accessor is
 // null until its service exists, and callers (mostly through the facade Tarquel) skip what is
-// not there. The access types live one a header under core/hub/ and audio/api/: include the
+// not there. The access types live one a header under core/hub/ and core/audio/: include the
 // ones you call.
 
 #include <functional>

@@ -1,10 +1,10 @@
 #include "core/Tarquel.h"
 
-#include "audio/api/AudioAccess.h"
-#include "audio/api/HapticsAccess.h"
 #include "core/Analytics.h"
 #include "core/CoreEvents.h"
 #include "core/CoroutineHelper.h"
+#include "core/audio/AudioAccess.h"
+#include "core/audio/HapticsAccess.h"
 #include "core/hub/GameCoreAccess.h"
 #include "core/hub/UseStatsManager.h"
 #include "engine/base/random.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "audio/api/AudioChannelNumbers.h"
-#include "audio/api/AudioClipReference.h"
-#include "audio/api/HapticType.h"
 #include "core/Ostrum.h"
+#include "core/audio/AudioChannelNumbers.h"
+#include "core/audio/AudioClipReference.h"
+#include "core/audio/HapticType.h"
 #include "core/hub/CoreAccess.h"
 #include "engine/base/format.h"
 #include "engine/object/routine.h"

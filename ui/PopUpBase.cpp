@@ -1,9 +1,9 @@
 #include "ui/PopUpBase.h"
 
-#include "audio/api/AudioAccess.h"
-#include "audio/api/AudioSoundList.h"
 #include "core/Tarquel.h"
 #include "core/TypeName.h"
+#include "core/audio/AudioAccess.h"
+#include "core/audio/AudioSoundList.h"
 #include "engine/object/type_registry.h"
 #include "engine/object/world.h"
 #include "ui/UIAnimator.h"

@@ -1,11 +1,11 @@
 #include "ui/PopUpSettings.h"
 
-#include "audio/api/AudioAccess.h"
-#include "audio/api/AudioChannelNumbers.h"
-#include "audio/api/AudioSoundList.h"
-#include "audio/api/HapticsAccess.h"
 #include "core/Ostrum.h"
 #include "core/Tarquel.h"
+#include "core/audio/AudioAccess.h"
+#include "core/audio/AudioChannelNumbers.h"
+#include "core/audio/AudioSoundList.h"
+#include "core/audio/HapticsAccess.h"
 #include "engine/object/type_registry.h"
 
 namespace TQUserInterface {

@@ -1,7 +1,7 @@
 #include "ui/SoundToggleWidget.h"
 
-#include "audio/api/AudioAccess.h"
 #include "core/Ostrum.h"
+#include "core/audio/AudioAccess.h"
 #include "engine/object/type_registry.h"
 
 namespace TQGameplay {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "audio/api/AudioAccess.h"
-#include "audio/api/AudioSoundList.h"
 #include "core/Tarquel.h"
+#include "core/audio/AudioAccess.h"
+#include "core/audio/AudioSoundList.h"
 #include "economy/BaseBank.h"
 #include "economy/MoneyMath.h"
 #include "engine/base/format.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "audio/api/HapticType.h"
+#include "core/audio/HapticType.h"
 #include "engine/object/behaviour.h"
 #include "engine/object/type_registry_fwd.h"
 

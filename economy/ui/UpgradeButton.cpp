@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "audio/api/AudioAccess.h"
-#include "audio/api/AudioSoundList.h"
 #include "core/GameplayEvents.h"
 #include "core/Tarquel.h"
+#include "core/audio/AudioAccess.h"
+#include "core/audio/AudioSoundList.h"
 #include "economy/BaseBank.h"
 #include "economy/UpgradeManager.h"
 #include "engine/base/format.h"

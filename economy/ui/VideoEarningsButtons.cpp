@@ -1,8 +1,8 @@
 #include "economy/ui/VideoEarningsButtons.h"
 
-#include "audio/api/AudioAccess.h"
-#include "audio/api/AudioSoundList.h"
 #include "core/Tarquel.h"
+#include "core/audio/AudioAccess.h"
+#include "core/audio/AudioSoundList.h"
 #include "engine/object/game_object.h"
 #include "engine/object/type_registry.h"
 #include "engine/ui/selectable.h"

@@ -3,7 +3,7 @@
 // drop onto a free pillar or an equal wheel (merge), or glide back; the secondary button
 // reverses a wheel.
 
-#include "audio/api/AudioClipReference.h"
+#include "core/audio/AudioClipReference.h"
 #include "engine/base/math.h"
 #include "engine/object/behaviour.h"
 #include "engine/object/type_registry_fwd.h"

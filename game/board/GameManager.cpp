@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "audio/api/AudioAccess.h"
-#include "audio/api/AudioSoundList.h"
 #include "core/ConfigParams.h"
 #include "core/GameplayEvents.h"
 #include "core/Tarquel.h"
+#include "core/audio/AudioAccess.h"
+#include "core/audio/AudioSoundList.h"
 #include "economy/BaseBank.h"
 #include "economy/UpgradeManager.h"
 #include "engine/object/type_registry.h"

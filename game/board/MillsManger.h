@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "audio/api/AudioClipReference.h"
 #include "core/MonoSingleton.h"
+#include "core/audio/AudioClipReference.h"
 #include "game/board/MillsData.h"
 #include "game/board/MillsObjects.h"
 

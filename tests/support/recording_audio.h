@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "audio/api/AudioAccess.h"
-#include "audio/api/AudioSoundList.h"
-#include "audio/api/HapticsAccess.h"
+#include "core/audio/AudioAccess.h"
+#include "core/audio/AudioSoundList.h"
+#include "core/audio/HapticsAccess.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/base/time.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The game's named sounds, one configuration asset ({"type": "AudioSoundList", ...}).
 
-#include "audio/api/AudioClipReference.h"
+#include "core/audio/AudioClipReference.h"
 #include "engine/object/asset.h"
 
 namespace TQAudio {

@@ -1,4 +1,4 @@
-#include "audio/api/AudioClipReference.h"
+#include "core/audio/AudioClipReference.h"
 
 #include <map>
 

@@ -1,4 +1,4 @@
-#include "audio/api/AudioSoundList.h"
+#include "core/audio/AudioSoundList.h"
 
 #include "engine/object/type_registry.h"
 

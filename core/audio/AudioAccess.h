@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "audio/api/AudioClipReference.h"
+#include "core/audio/AudioClipReference.h"
 
 namespace Engine {
 class Component;

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "audio/api/HapticType.h"
+#include "core/audio/HapticType.h"
 
 namespace TQCore {
 

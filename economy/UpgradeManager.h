@@ -67,6 +67,7 @@ class UpgradeManager : public TQCore::Utils::MonoSingleton<UpgradeManager> {
   void SetLocalised(bool localised) { m_isLocalised = localised; }
   bool IsLocalised() const { return m_isLocalised; }
 
+  bool IsRegistered(const std::string& upgradeName) const { return m_upgradeIndex.count(upgradeName) > 0; }
   int GetLevel(const std::string& upgradeName) const;
   int64_t GetCost(const std::string& upgradeName, int level, float multiplier) const;
   /// Capped by an internal cap, then decayed and held within the decay bounds.

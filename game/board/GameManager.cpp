@@ -13,7 +13,6 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/canvas.h"
 #include "game/board/GameScreenManager.h"
-#include "game/board/GridManager.h"
 #include "game/board/LevelManager.h"
 #include "levels/LevelOrderManager.h"
 #include "ui/ScreenManager.h"
@@ -36,12 +35,6 @@ void GameManager::RemoveHit(HitInterface* target) {
   m_allPoint.erase(it);
 }
 
-GridManager* GameManager::GetGridManager() const { return static_cast<GridManager*>(m_gridManager.get()); }
-void GameManager::RegisterGridManager(GridManager* grid) {
-  m_gridManager = Engine::Ref<Engine::Behaviour>(grid);
-  HandleBoardChanged();
-}
-
 // ---- session flow ----
 
 void GameManager::Init() {
@@ -54,28 +47,8 @@ void GameManager::Init() {
     if (m_flow) upgrades->Register("flow", m_flow, 0);
     if (m_wheel) upgrades->Register("wheel", m_wheel, 0);
     upgrades->Configure();
-    if (m_wheel) InstallWheelBlocker();
   }
-  Pillar::FillChanged += Engine::Delegate<void()>::Bind<&GameManager::HandleBoardChanged>(this);
 }
-
-void GameManager::OnDestroy() {
-  Pillar::FillChanged -= Engine::Delegate<void()>::Bind<&GameManager::HandleBoardChanged>(this);
-  if (m_blocksWheel && TQGameplay::UpgradeManager::Exist()) TQGameplay::UpgradeManager::Instance()->SetBlocker("wheel", {});
-}
-
-void GameManager::InstallWheelBlocker() {
-  TQGameplay::UpgradeManager::Instance()->SetBlocker("wheel", [this] { return WheelBlocker(); });
-  m_blocksWheel = true;
-}
-
-std::string GameManager::WheelBlocker() const {
-  // Without a board nothing is known to be in the way.
-  const GridManager* grid = GetGridManager();
-  return grid && !grid->HasFreePillar() ? BOARD_FULL_HINT : "";
-}
-
-void GameManager::HandleBoardChanged() { TQGameplay::UpgradeManager::NotifyAvailabilityChanged("wheel"); }
 
 void GameManager::Start() {
   if (LevelManager::Exist()) LevelManager::Instance()->LoadCurrentStage([] {

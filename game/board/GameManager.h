@@ -4,7 +4,7 @@
 // probe rotation of the water-mill board (one target's turn per frame) and the board reference.
 
 #include <memory>
-#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/MonoSingleton.h"
@@ -27,14 +27,7 @@ class GameManager : public TQCore::Utils::MonoSingleton<GameManager> {
   std::shared_ptr<TQGameplay::UpgradeData> m_flow;
   std::shared_ptr<TQGameplay::UpgradeData> m_wheel;
 
-  /// The wheel purchase's hint while no pillar is free.
-  static constexpr const char* BOARD_FULL_HINT = "Board full";
-
   void Init() override;
-  /// Blocks the registered "wheel" upgrade with BOARD_FULL_HINT while the board has no free
-  /// pillar, so that no wheel is paid for that cannot be placed (Init does it when m_wheel is set).
-  void InstallWheelBlocker();
-  void OnDestroy() override;
   void Start() override;
   void Update() override;
 
@@ -64,17 +57,14 @@ class GameManager : public TQCore::Utils::MonoSingleton<GameManager> {
   const std::vector<HitInterface*>& allPoint() const { return m_allPoint; }
   int index() const { return m_index; }
 
-  GridManager* GetGridManager() const;
-  void RegisterGridManager(GridManager* grid);
+  /// The board that announced itself last, while it lives, else null.
+  GridManager* GetGridManager() const { return m_gridManager.get(); }
+  void RegisterGridManager(Engine::Ref<GridManager> grid) { m_gridManager = std::move(grid); }
 
  private:
   std::vector<HitInterface*> m_allPoint;
   int m_index = 0;
-  Engine::Ref<Engine::Behaviour> m_gridManager;
+  Engine::Ref<GridManager> m_gridManager;
   // The cleaning kit's rig is not part of this game; it registers itself where it is used.
   Engine::Ref<Engine::Behaviour> m_dirtyObjectRig;
-  /// Blocks the "wheel" purchase while the board has no free pillar.
-  std::string WheelBlocker() const;
-  bool m_blocksWheel = false;
-  void HandleBoardChanged();
 };

@@ -145,7 +145,7 @@ TEST_F(BoardTest, AFullBoardSpawnsNothing) {
 TEST_F(BoardTest, TheWheelPurchaseIsBlockedWhileEveryPillarIsTakenAndFreedByAMerge) {
   auto* upgrades = TQGameplay::UpgradeManager::Instance();
   upgrades->Register("wheel", std::make_shared<TQGameplay::UpgradeData>(), 0);
-  GameManager::Instance()->InstallWheelBlocker();
+  grid->InstallWheelBlocker();
   int announced = 0;
   auto count = Delegate<void(const std::string&)>::FromCallable(this, [&announced](const std::string& name) {
     if (name == "wheel") ++announced;
@@ -154,7 +154,7 @@ TEST_F(BoardTest, TheWheelPurchaseIsBlockedWhileEveryPillarIsTakenAndFreedByAMer
   EXPECT_EQ(upgrades->BlockedReason("wheel"), "");
 
   for (int i = 0; i < PILLARS; ++i) Spawn(i, 0);
-  EXPECT_EQ(upgrades->BlockedReason("wheel"), GameManager::BOARD_FULL_HINT);
+  EXPECT_EQ(upgrades->BlockedReason("wheel"), GridManager::BOARD_FULL_HINT);
   EXPECT_EQ(announced, PILLARS) << "each pillar taken is announced";
 
   Step();
@@ -162,6 +162,28 @@ TEST_F(BoardTest, TheWheelPurchaseIsBlockedWhileEveryPillarIsTakenAndFreedByAMer
   EXPECT_EQ(upgrades->BlockedReason("wheel"), "") << "the merge freed a pillar";
   EXPECT_GT(announced, PILLARS);
   TQGameplay::UpgradeManager::AvailabilityChanged -= count;
+}
+
+TEST_F(BoardTest, ABoardAnnouncedOnceTheWheelIsRegisteredBringsItsOwnRuleWhichLapsesWithIt) {
+  auto* upgrades = TQGameplay::UpgradeManager::Instance();
+  upgrades->Register("wheel", std::make_shared<TQGameplay::UpgradeData>(), 0);
+  for (Pillar* p : pillars) p->Placed(true);
+  EXPECT_EQ(upgrades->BlockedReason("wheel"), "") << "the fixture's board was announced before there was a wheel to block";
+
+  GameObject* board = GameObject::Create("SecondBoard");
+  board->SetActive(false);
+  auto* second = board->AddComponent<GridManager>();
+  auto* pillar = GameObject::Create("Pillar", board->transform())->AddComponent<Pillar>();
+  second->m_allPillars.emplace_back(pillar);
+  board->SetActive(true);
+  EXPECT_EQ(GameManager::Instance()->GetGridManager(), second);
+  EXPECT_EQ(upgrades->BlockedReason("wheel"), "");
+  pillar->Placed(true);
+  EXPECT_EQ(upgrades->BlockedReason("wheel"), GridManager::BOARD_FULL_HINT);
+
+  DestroyImmediate(board);
+  EXPECT_EQ(GameManager::Instance()->GetGridManager(), nullptr);
+  EXPECT_EQ(upgrades->BlockedReason("wheel"), "") << "the rule lapses with its board";
 }
 
 TEST_F(BoardTest, MergesMakeTheNextLevelAndStopAtTheTop) {

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the release preset and starts the game. Without a display it
-# plays one minute headless with the bot and writes a screenshot.
+# Sets up the machine, builds the game alone in the release preset (no tests, no benchmarks:
+# .ci/run builds those) and starts it. Without a display it plays one minute headless with the
+# bot and writes a screenshot.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset release >/dev/null
-cmake --build --preset release
+cmake --build --preset release --target millrace
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   shot="$PWD/build/release/play-screenshot.png"
   echo "play: no display found; playing one minute headless with --autoplay" >&2

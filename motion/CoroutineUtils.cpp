@@ -268,233 +268,145 @@ Routine CoroutineUtils::LerpColourInternal(Color startColour, Color endColour, f
                    std::move(finishedCallback), clamp, unscaledTime);
 }
 
-// ---- ease resolution: resolve in the first step, then run the core nested ----
+// ---- the forms: resolve the ease in the first step, then run the core nested ----
 
-Routine CoroutineUtils::MoveTo(Transform* transform, Vector3 origin, Vector3 target, float duration, Type type,
+Routine CoroutineUtils::MoveTo(Transform* transform, Vector3 origin, Vector3 target, float duration, EaseChoice ease,
                                VectorCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
-  co_await MoveToInternal(false, transform, origin, target, duration, TQEase::GetEase(type), std::move(onValueChanged),
+  co_await MoveToInternal(false, transform, origin, target, duration, ease.Resolve(), std::move(onValueChanged),
                           std::move(finishedCallback), clamp, unscaledTime);
 }
-Routine CoroutineUtils::MoveTo(Transform* transform, Vector3 origin, Vector3 target, float duration, Curve curve,
-                               VectorCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
-  co_await MoveToInternal(false, transform, origin, target, duration, TQEase::GetEase(curve), std::move(onValueChanged),
-                          std::move(finishedCallback), clamp, unscaledTime);
-}
-Routine CoroutineUtils::MoveToLocal(Transform* transform, Vector3 origin, Vector3 target, float duration, Type type,
+Routine CoroutineUtils::MoveToLocal(Transform* transform, Vector3 origin, Vector3 target, float duration, EaseChoice ease,
                                     VectorCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
-  co_await MoveToInternal(true, transform, origin, target, duration, TQEase::GetEase(type), std::move(onValueChanged),
+  co_await MoveToInternal(true, transform, origin, target, duration, ease.Resolve(), std::move(onValueChanged),
                           std::move(finishedCallback), clamp, unscaledTime);
 }
-Routine CoroutineUtils::MoveToLocal(Transform* transform, Vector3 origin, Vector3 target, float duration, Curve curve,
-                                    VectorCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
-  co_await MoveToInternal(true, transform, origin, target, duration, TQEase::GetEase(curve), std::move(onValueChanged),
-                          std::move(finishedCallback), clamp, unscaledTime);
-}
-Routine CoroutineUtils::ScaleTo(Transform* transform, Vector3 startScale, Vector3 endScale, float duration, Type type,
+Routine CoroutineUtils::ScaleTo(Transform* transform, Vector3 startScale, Vector3 endScale, float duration, EaseChoice ease,
                                 VectorCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
-  co_await ScaleToInternal(transform, startScale, endScale, duration, TQEase::GetEase(type), std::move(onValueChanged),
+  co_await ScaleToInternal(transform, startScale, endScale, duration, ease.Resolve(), std::move(onValueChanged),
                            std::move(finishedCallback), clamp, unscaledTime);
 }
-Routine CoroutineUtils::ScaleTo(Transform* transform, Vector3 startScale, Vector3 endScale, float duration, Curve curve,
-                                VectorCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
-  co_await ScaleToInternal(transform, startScale, endScale, duration, TQEase::GetEase(curve), std::move(onValueChanged),
-                           std::move(finishedCallback), clamp, unscaledTime);
-}
-Routine CoroutineUtils::Rotate(Transform* transform, Vector3 targetRot, float rotationSpeed, Type type, VectorCallback onValueChanged,
-                               Callback finishedCallback, bool unscaledTime) {
-  co_await RotateInternal(transform, targetRot, rotationSpeed, TQEase::GetEase(type), std::move(onValueChanged),
+Routine CoroutineUtils::Rotate(Transform* transform, Vector3 targetRot, float rotationSpeed, EaseChoice ease,
+                               VectorCallback onValueChanged, Callback finishedCallback, bool unscaledTime) {
+  co_await RotateInternal(transform, targetRot, rotationSpeed, ease.Resolve(), std::move(onValueChanged),
                           std::move(finishedCallback), unscaledTime);
 }
-Routine CoroutineUtils::Rotate(Transform* transform, Vector3 targetRot, float rotationSpeed, Curve curve, VectorCallback onValueChanged,
-                               Callback finishedCallback, bool unscaledTime) {
-  co_await RotateInternal(transform, targetRot, rotationSpeed, TQEase::GetEase(curve), std::move(onValueChanged),
-                          std::move(finishedCallback), unscaledTime);
-}
-Routine CoroutineUtils::RotateTo(Transform* transform, Vector3 targetRot, float duration, Type type, VectorCallback onValueChanged,
-                                 Callback finishedCallback, bool clamp, bool unscaledTime) {
-  co_await RotateToInternal(false, transform, targetRot, duration, TQEase::GetEase(type), std::move(onValueChanged),
+Routine CoroutineUtils::RotateTo(Transform* transform, Vector3 targetRot, float duration, EaseChoice ease,
+                                 VectorCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  co_await RotateToInternal(false, transform, targetRot, duration, ease.Resolve(), std::move(onValueChanged),
                             std::move(finishedCallback), clamp, unscaledTime);
 }
-Routine CoroutineUtils::RotateTo(Transform* transform, Vector3 targetRot, float duration, Curve curve, VectorCallback onValueChanged,
-                                 Callback finishedCallback, bool clamp, bool unscaledTime) {
-  co_await RotateToInternal(false, transform, targetRot, duration, TQEase::GetEase(curve), std::move(onValueChanged),
-                            std::move(finishedCallback), clamp, unscaledTime);
-}
-Routine CoroutineUtils::RotateToLocal(Transform* transform, Vector3 targetRot, float duration, Type type,
+Routine CoroutineUtils::RotateToLocal(Transform* transform, Vector3 targetRot, float duration, EaseChoice ease,
                                       VectorCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
-  co_await RotateToInternal(true, transform, targetRot, duration, TQEase::GetEase(type), std::move(onValueChanged),
-                            std::move(finishedCallback), clamp, unscaledTime);
-}
-Routine CoroutineUtils::RotateToLocal(Transform* transform, Vector3 targetRot, float duration, Curve curve,
-                                      VectorCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
-  co_await RotateToInternal(true, transform, targetRot, duration, TQEase::GetEase(curve), std::move(onValueChanged),
+  co_await RotateToInternal(true, transform, targetRot, duration, ease.Resolve(), std::move(onValueChanged),
                             std::move(finishedCallback), clamp, unscaledTime);
 }
 
 Routine CoroutineUtils::LerpFloat(float startValue, float endValue, float duration, FloatCallback valueChangedCallback,
-                                  Callback finishedCallback, Type type, bool clamp, bool unscaledTime) {
+                                  Callback finishedCallback, EaseChoice ease, bool clamp, bool unscaledTime) {
   co_await LerpFloatInternal(startValue, endValue, duration, std::move(valueChangedCallback), std::move(finishedCallback),
-                             TQEase::GetEase(type), clamp, unscaledTime);
-}
-Routine CoroutineUtils::LerpFloat(float startValue, float endValue, float duration, FloatCallback valueChangedCallback,
-                                  Callback finishedCallback, Curve curve, bool clamp, bool unscaledTime) {
-  co_await LerpFloatInternal(startValue, endValue, duration, std::move(valueChangedCallback), std::move(finishedCallback),
-                             TQEase::GetEase(curve), clamp, unscaledTime);
+                             ease.Resolve(), clamp, unscaledTime);
 }
 Routine CoroutineUtils::LerpVector(Vector3 startValue, Vector3 endValue, float duration, VectorCallback valueChangedCallback,
-                                   Type type, Callback finishedCallback, bool clamp, bool unscaledTime) {
-  co_await LerpVectorInternal(startValue, endValue, duration, std::move(valueChangedCallback), TQEase::GetEase(type),
-                              std::move(finishedCallback), clamp, unscaledTime);
-}
-Routine CoroutineUtils::LerpVector(Vector3 startValue, Vector3 endValue, float duration, VectorCallback valueChangedCallback,
-                                   Curve curve, Callback finishedCallback, bool clamp, bool unscaledTime) {
-  co_await LerpVectorInternal(startValue, endValue, duration, std::move(valueChangedCallback), TQEase::GetEase(curve),
-                              std::move(finishedCallback), clamp, unscaledTime);
-}
-Routine CoroutineUtils::LerpColour(Color startColour, Color endColour, float duration, ColourCallback valueChangedCallback, Type type,
-                                   Callback finishedCallback, bool clamp, bool unscaledTime) {
-  co_await LerpColourInternal(startColour, endColour, duration, std::move(valueChangedCallback), TQEase::GetEase(type),
+                                   EaseChoice ease, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  co_await LerpVectorInternal(startValue, endValue, duration, std::move(valueChangedCallback), ease.Resolve(),
                               std::move(finishedCallback), clamp, unscaledTime);
 }
 Routine CoroutineUtils::LerpColour(Color startColour, Color endColour, float duration, ColourCallback valueChangedCallback,
-                                   Curve curve, Callback finishedCallback, bool clamp, bool unscaledTime) {
-  co_await LerpColourInternal(startColour, endColour, duration, std::move(valueChangedCallback), TQEase::GetEase(curve),
+                                   EaseChoice ease, Callback finishedCallback, bool clamp, bool unscaledTime) {
+  co_await LerpColourInternal(startColour, endColour, duration, std::move(valueChangedCallback), ease.Resolve(),
                               std::move(finishedCallback), clamp, unscaledTime);
 }
 Routine CoroutineUtils::LerpAlpha(Color color, float startAlpha, float endAlpha, float duration, ColourCallback valueChangedCallback,
-                                  Type type, Callback finishedCallback, bool clamp, bool unscaledTime) {
+                                  EaseChoice ease, Callback finishedCallback, bool clamp, bool unscaledTime) {
   return LerpColour({color.r, color.g, color.b, startAlpha}, {color.r, color.g, color.b, endAlpha}, duration,
-                    std::move(valueChangedCallback), type, std::move(finishedCallback), clamp, unscaledTime);
-}
-Routine CoroutineUtils::LerpAlpha(Color color, float startAlpha, float endAlpha, float duration, ColourCallback valueChangedCallback,
-                                  Curve curve, Callback finishedCallback, bool clamp, bool unscaledTime) {
-  return LerpColour({color.r, color.g, color.b, startAlpha}, {color.r, color.g, color.b, endAlpha}, duration,
-                    std::move(valueChangedCallback), curve, std::move(finishedCallback), clamp, unscaledTime);
+                    std::move(valueChangedCallback), ease, std::move(finishedCallback), clamp, unscaledTime);
 }
 
-// ---- UI graphics and canvas groups ----
-
-Routine CoroutineUtils::LerpGraphicColour(Engine::Graphic* graphic, Color startColour, Color endColour, float duration, Type type,
-                                          ColourCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
-  TargetWriter<Engine::Graphic> w(graphic);
-  co_await LerpColourInternal(startColour, endColour, duration, WriteColour(w, std::move(onValueChanged)), TQEase::GetEase(type),
-                              w.Finished(std::move(finishedCallback)), clamp, unscaledTime);
-}
-Routine CoroutineUtils::LerpGraphicColour(Engine::Graphic* graphic, Color startColour, Color endColour, float duration, Curve curve,
-                                          ColourCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
-  TargetWriter<Engine::Graphic> w(graphic);
-  co_await LerpColourInternal(startColour, endColour, duration, WriteColour(w, std::move(onValueChanged)), TQEase::GetEase(curve),
-                              w.Finished(std::move(finishedCallback)), clamp, unscaledTime);
-}
-
-Routine CoroutineUtils::LerpAlpha(Engine::Graphic* graphic, float startAlpha, float endAlpha, float duration, Type type,
-                                  FloatCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
-  TargetWriter<Engine::Graphic> w(graphic);
-  Color now = graphic ? graphic->color() : Color::white();
-  return LerpAlpha(now, startAlpha, endAlpha, duration, WriteAlpha(w, std::move(onValueChanged)), type,
-                   w.Finished(std::move(finishedCallback)), clamp, unscaledTime);
-}
-Routine CoroutineUtils::LerpAlpha(Engine::Graphic* graphic, float startAlpha, float endAlpha, float duration, Curve curve,
-                                  FloatCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
-  TargetWriter<Engine::Graphic> w(graphic);
-  Color now = graphic ? graphic->color() : Color::white();
-  return LerpAlpha(now, startAlpha, endAlpha, duration, WriteAlpha(w, std::move(onValueChanged)), curve,
-                   w.Finished(std::move(finishedCallback)), clamp, unscaledTime);
-}
-
-Routine CoroutineUtils::LerpAlpha(Engine::CanvasGroup* canvasGroup, float startAlpha, float endAlpha, float duration, Type type,
-                                  FloatCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
-  TargetWriter<Engine::CanvasGroup> w(canvasGroup);
-  return LerpFloatInternal(startAlpha, endAlpha, duration, WriteGroupAlpha(w, std::move(onValueChanged)),
-                           w.Finished(std::move(finishedCallback)), TQEase::GetEase(type), clamp, unscaledTime);
-}
-Routine CoroutineUtils::LerpAlpha(Engine::CanvasGroup* canvasGroup, float startAlpha, float endAlpha, float duration, Curve curve,
-                                  FloatCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
-  TargetWriter<Engine::CanvasGroup> w(canvasGroup);
-  return LerpFloatInternal(startAlpha, endAlpha, duration, WriteGroupAlpha(w, std::move(onValueChanged)),
-                           w.Finished(std::move(finishedCallback)), TQEase::GetEase(curve), clamp, unscaledTime);
-}
-
-// ---- sprites, materials and mesh renderers ----
-
-Routine CoroutineUtils::LerpSpriteColour(Engine::SpriteRenderer* sprite, Color startColour, Color endColour, float duration,
-                                         Type type, ColourCallback onValueChanged, Callback finishedCallback, bool clamp,
-                                         bool unscaledTime) {
-  TargetWriter<Engine::SpriteRenderer> w(sprite);
-  co_await LerpColourInternal(startColour, endColour, duration, WriteColour(w, std::move(onValueChanged)), TQEase::GetEase(type),
-                              w.Finished(std::move(finishedCallback)), clamp, unscaledTime);
-}
-Routine CoroutineUtils::LerpSpriteColour(Engine::SpriteRenderer* sprite, Color startColour, Color endColour, float duration,
-                                         Curve curve, ColourCallback onValueChanged, Callback finishedCallback, bool clamp,
-                                         bool unscaledTime) {
-  TargetWriter<Engine::SpriteRenderer> w(sprite);
-  co_await LerpColourInternal(startColour, endColour, duration, WriteColour(w, std::move(onValueChanged)), TQEase::GetEase(curve),
-                              w.Finished(std::move(finishedCallback)), clamp, unscaledTime);
-}
-
-Routine CoroutineUtils::LerpMaterialColour(std::shared_ptr<Engine::Material> material, Color startColour, Color endColour,
-                                           float duration, Type type, ColourCallback onValueChanged, Callback finishedCallback,
-                                           bool clamp, bool unscaledTime) {
-  MaterialWriter w(material);
-  material.reset();  // the routine does not keep the material alive
-  co_await LerpColourInternal(startColour, endColour, duration, WriteColour(w, std::move(onValueChanged)), TQEase::GetEase(type),
-                              w.Finished(std::move(finishedCallback)), clamp, unscaledTime);
-}
-Routine CoroutineUtils::LerpMaterialColour(std::shared_ptr<Engine::Material> material, Color startColour, Color endColour,
-                                           float duration, Curve curve, ColourCallback onValueChanged, Callback finishedCallback,
-                                           bool clamp, bool unscaledTime) {
-  MaterialWriter w(material);
-  material.reset();
-  co_await LerpColourInternal(startColour, endColour, duration, WriteColour(w, std::move(onValueChanged)), TQEase::GetEase(curve),
-                              w.Finished(std::move(finishedCallback)), clamp, unscaledTime);
-}
+// ---- target forms: a writer in front of the value forms, one for each kind ----
 
 namespace {
+
+using EaseChoice = CoroutineUtils::EaseChoice;
+
+// Every colour form: each step's colour goes to the target, then to the caller.
+template <typename W>
+Routine LerpTargetColour(const W& w, Color startColour, Color endColour, float duration, EaseChoice ease,
+                         CoroutineUtils::ColourCallback onValueChanged, CoroutineUtils::Callback finishedCallback, bool clamp,
+                         bool unscaledTime) {
+  return CoroutineUtils::LerpColour(startColour, endColour, duration, WriteColour(w, std::move(onValueChanged)), ease,
+                                    w.Finished(std::move(finishedCallback)), clamp, unscaledTime);
+}
+
+// Every alpha form on a colour: the r, g, b of `now` stay; each step's colour goes to the
+// target, then its alpha to the caller.
+template <typename W>
+Routine LerpTargetAlpha(const W& w, Color now, float startAlpha, float endAlpha, float duration, EaseChoice ease,
+                        CoroutineUtils::FloatCallback onValueChanged, CoroutineUtils::Callback finishedCallback, bool clamp,
+                        bool unscaledTime) {
+  return CoroutineUtils::LerpAlpha(now, startAlpha, endAlpha, duration, WriteAlpha(w, std::move(onValueChanged)), ease,
+                                   w.Finished(std::move(finishedCallback)), clamp, unscaledTime);
+}
+
 std::shared_ptr<Engine::Material> OwnMaterial(Engine::MeshRenderer* renderer) {
   if (!renderer || !renderer->material()) return nullptr;
   return renderer->sharedMaterial();
 }
+
 }  // namespace
 
-Routine CoroutineUtils::LerpRendererColour(Engine::MeshRenderer* renderer, Color startColour, Color endColour, float duration,
-                                           Type type, ColourCallback onValueChanged, Callback finishedCallback, bool clamp,
-                                           bool unscaledTime) {
-  return LerpMaterialColour(OwnMaterial(renderer), startColour, endColour, duration, type, std::move(onValueChanged),
-                            std::move(finishedCallback), clamp, unscaledTime);
+// The writer is made when the form is called: a target destroyed before the routine starts is
+// never written. A material is held weakly, so the routine does not keep it alive.
+
+Routine CoroutineUtils::LerpGraphicColour(Engine::Graphic* graphic, Color startColour, Color endColour, float duration,
+                                          EaseChoice ease, ColourCallback onValueChanged, Callback finishedCallback, bool clamp,
+                                          bool unscaledTime) {
+  return LerpTargetColour(TargetWriter<Engine::Graphic>(graphic), startColour, endColour, duration, ease,
+                          std::move(onValueChanged), std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine CoroutineUtils::LerpSpriteColour(Engine::SpriteRenderer* sprite, Color startColour, Color endColour, float duration,
+                                         EaseChoice ease, ColourCallback onValueChanged, Callback finishedCallback, bool clamp,
+                                         bool unscaledTime) {
+  return LerpTargetColour(TargetWriter<Engine::SpriteRenderer>(sprite), startColour, endColour, duration, ease,
+                          std::move(onValueChanged), std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine CoroutineUtils::LerpMaterialColour(std::shared_ptr<Engine::Material> material, Color startColour, Color endColour,
+                                           float duration, EaseChoice ease, ColourCallback onValueChanged,
+                                           Callback finishedCallback, bool clamp, bool unscaledTime) {
+  return LerpTargetColour(MaterialWriter(material), startColour, endColour, duration, ease, std::move(onValueChanged),
+                          std::move(finishedCallback), clamp, unscaledTime);
 }
 Routine CoroutineUtils::LerpRendererColour(Engine::MeshRenderer* renderer, Color startColour, Color endColour, float duration,
-                                           Curve curve, ColourCallback onValueChanged, Callback finishedCallback, bool clamp,
+                                           EaseChoice ease, ColourCallback onValueChanged, Callback finishedCallback, bool clamp,
                                            bool unscaledTime) {
-  return LerpMaterialColour(OwnMaterial(renderer), startColour, endColour, duration, curve, std::move(onValueChanged),
+  return LerpMaterialColour(OwnMaterial(renderer), startColour, endColour, duration, ease, std::move(onValueChanged),
                             std::move(finishedCallback), clamp, unscaledTime);
 }
 
-Routine CoroutineUtils::LerpAlpha(std::shared_ptr<Engine::Material> material, float startAlpha, float endAlpha, float duration,
-                                  Type type, FloatCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
-  MaterialWriter w(material);
-  return LerpAlpha(MainColour(material.get()), startAlpha, endAlpha, duration, WriteAlpha(w, std::move(onValueChanged)), type,
-                   w.Finished(std::move(finishedCallback)), clamp, unscaledTime);
-}
-Routine CoroutineUtils::LerpAlpha(std::shared_ptr<Engine::Material> material, float startAlpha, float endAlpha, float duration,
-                                  Curve curve, FloatCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
-  MaterialWriter w(material);
-  return LerpAlpha(MainColour(material.get()), startAlpha, endAlpha, duration, WriteAlpha(w, std::move(onValueChanged)), curve,
-                   w.Finished(std::move(finishedCallback)), clamp, unscaledTime);
-}
-
-Routine CoroutineUtils::LerpAlpha(Engine::MeshRenderer* renderer, float startAlpha, float endAlpha, float duration, Type type,
+Routine CoroutineUtils::LerpAlpha(Engine::Graphic* graphic, float startAlpha, float endAlpha, float duration, EaseChoice ease,
                                   FloatCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
-  TargetWriter<Engine::MeshRenderer> w(renderer);
-  Color now = renderer ? MainColour(renderer->material()) : Color::white();
-  return LerpAlpha(now, startAlpha, endAlpha, duration, WriteAlpha(w, std::move(onValueChanged)), type,
-                   w.Finished(std::move(finishedCallback)), clamp, unscaledTime);
+  Color now = graphic ? graphic->color() : Color::white();
+  return LerpTargetAlpha(TargetWriter<Engine::Graphic>(graphic), now, startAlpha, endAlpha, duration, ease,
+                         std::move(onValueChanged), std::move(finishedCallback), clamp, unscaledTime);
 }
-Routine CoroutineUtils::LerpAlpha(Engine::MeshRenderer* renderer, float startAlpha, float endAlpha, float duration, Curve curve,
-                                  FloatCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
-  TargetWriter<Engine::MeshRenderer> w(renderer);
+Routine CoroutineUtils::LerpAlpha(Engine::CanvasGroup* canvasGroup, float startAlpha, float endAlpha, float duration,
+                                  EaseChoice ease, FloatCallback onValueChanged, Callback finishedCallback, bool clamp,
+                                  bool unscaledTime) {
+  TargetWriter<Engine::CanvasGroup> w(canvasGroup);
+  return LerpFloat(startAlpha, endAlpha, duration, WriteGroupAlpha(w, std::move(onValueChanged)),
+                   w.Finished(std::move(finishedCallback)), ease, clamp, unscaledTime);
+}
+Routine CoroutineUtils::LerpAlpha(std::shared_ptr<Engine::Material> material, float startAlpha, float endAlpha, float duration,
+                                  EaseChoice ease, FloatCallback onValueChanged, Callback finishedCallback, bool clamp,
+                                  bool unscaledTime) {
+  return LerpTargetAlpha(MaterialWriter(material), MainColour(material.get()), startAlpha, endAlpha, duration, ease,
+                         std::move(onValueChanged), std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine CoroutineUtils::LerpAlpha(Engine::MeshRenderer* renderer, float startAlpha, float endAlpha, float duration,
+                                  EaseChoice ease, FloatCallback onValueChanged, Callback finishedCallback, bool clamp,
+                                  bool unscaledTime) {
   Color now = renderer ? MainColour(renderer->material()) : Color::white();
-  return LerpAlpha(now, startAlpha, endAlpha, duration, WriteAlpha(w, std::move(onValueChanged)), curve,
-                   w.Finished(std::move(finishedCallback)), clamp, unscaledTime);
+  return LerpTargetAlpha(TargetWriter<Engine::MeshRenderer>(renderer), now, startAlpha, endAlpha, duration, ease,
+                         std::move(onValueChanged), std::move(finishedCallback), clamp, unscaledTime);
 }
 
 }  // namespace TQGameplay

@@ -3,9 +3,9 @@
 // and colours over a duration, shaped by an easing curve. Every operation returns a routine
 // that is not yet started; start it on an owner (StartCoroutine) or through AutoExtensions.
 //
-// Each transition takes either an ease type or a designer curve (null means linear), resolves
-// it in its first step and runs the family's shared core nested to its end. A routine whose
-// target was destroyed ends at its next write, without calling back.
+// Each transition takes an ease type or a designer curve (an EaseChoice; null means linear) and
+// runs its family's shared core to its end. A routine whose target was destroyed ends at its
+// next write, without calling back.
 
 #include <functional>
 #include <memory>
@@ -36,6 +36,20 @@ class CoroutineUtils {
   using Type = TQEase::Type;
   using Curve = const Engine::AnimationCurve*;
 
+  /// How a transition is shaped: an ease type or a designer curve (null means linear). Either
+  /// stands wherever a transition takes one.
+  class EaseChoice {
+   public:
+    EaseChoice(Type type) : m_type(type) {}                      // NOLINT: implicit, like the two forms it stands for
+    EaseChoice(Curve curve) : m_curve(curve), m_isCurve(true) {}  // NOLINT
+    Ease Resolve() const { return m_isCurve ? TQEase::GetEase(m_curve) : TQEase::GetEase(m_type); }
+
+   private:
+    Type m_type = Type::LINEAR;
+    Curve m_curve = nullptr;
+    bool m_isCurve = false;
+  };
+
   // ---- waits ----
   static Engine::Routine Delay(float delayInSeconds, Callback finishedCallback = {});
   static Engine::Routine DelayRealtime(float delayInSeconds, Callback finishedCallback = {});
@@ -45,127 +59,75 @@ class CoroutineUtils {
 
   // ---- transform transitions ----
   static Engine::Routine MoveTo(Engine::Transform* transform, Engine::Vector3 origin, Engine::Vector3 target, float duration,
-                                Type type = Type::LINEAR, VectorCallback onValueChanged = {}, Callback finishedCallback = {},
-                                bool clamp = true, bool unscaledTime = false);
-  static Engine::Routine MoveTo(Engine::Transform* transform, Engine::Vector3 origin, Engine::Vector3 target, float duration,
-                                Curve curve, VectorCallback onValueChanged = {}, Callback finishedCallback = {},
+                                EaseChoice ease = Type::LINEAR, VectorCallback onValueChanged = {}, Callback finishedCallback = {},
                                 bool clamp = true, bool unscaledTime = false);
   static Engine::Routine MoveToLocal(Engine::Transform* transform, Engine::Vector3 origin, Engine::Vector3 target, float duration,
-                                     Type type = Type::LINEAR, VectorCallback onValueChanged = {}, Callback finishedCallback = {},
-                                     bool clamp = true, bool unscaledTime = false);
-  static Engine::Routine MoveToLocal(Engine::Transform* transform, Engine::Vector3 origin, Engine::Vector3 target, float duration,
-                                     Curve curve, VectorCallback onValueChanged = {}, Callback finishedCallback = {},
-                                     bool clamp = true, bool unscaledTime = false);
+                                     EaseChoice ease = Type::LINEAR, VectorCallback onValueChanged = {},
+                                     Callback finishedCallback = {}, bool clamp = true, bool unscaledTime = false);
   static Engine::Routine ScaleTo(Engine::Transform* transform, Engine::Vector3 startScale, Engine::Vector3 endScale, float duration,
-                                 Type type = Type::LINEAR, VectorCallback onValueChanged = {}, Callback finishedCallback = {},
-                                 bool clamp = true, bool unscaledTime = false);
-  static Engine::Routine ScaleTo(Engine::Transform* transform, Engine::Vector3 startScale, Engine::Vector3 endScale, float duration,
-                                 Curve curve, VectorCallback onValueChanged = {}, Callback finishedCallback = {},
+                                 EaseChoice ease = Type::LINEAR, VectorCallback onValueChanged = {}, Callback finishedCallback = {},
                                  bool clamp = true, bool unscaledTime = false);
   /// `rotationSpeed` is the fraction of the whole turn per second.
   static Engine::Routine Rotate(Engine::Transform* transform, Engine::Vector3 targetRot, float rotationSpeed,
-                                Type type = Type::LINEAR, VectorCallback onValueChanged = {}, Callback finishedCallback = {},
+                                EaseChoice ease = Type::LINEAR, VectorCallback onValueChanged = {}, Callback finishedCallback = {},
                                 bool unscaledTime = false);
-  static Engine::Routine Rotate(Engine::Transform* transform, Engine::Vector3 targetRot, float rotationSpeed, Curve curve,
-                                VectorCallback onValueChanged = {}, Callback finishedCallback = {}, bool unscaledTime = false);
-  static Engine::Routine RotateTo(Engine::Transform* transform, Engine::Vector3 targetRot, float duration, Type type = Type::LINEAR,
-                                  VectorCallback onValueChanged = {}, Callback finishedCallback = {}, bool clamp = true,
-                                  bool unscaledTime = false);
-  static Engine::Routine RotateTo(Engine::Transform* transform, Engine::Vector3 targetRot, float duration, Curve curve,
-                                  VectorCallback onValueChanged = {}, Callback finishedCallback = {}, bool clamp = true,
-                                  bool unscaledTime = false);
+  static Engine::Routine RotateTo(Engine::Transform* transform, Engine::Vector3 targetRot, float duration,
+                                  EaseChoice ease = Type::LINEAR, VectorCallback onValueChanged = {}, Callback finishedCallback = {},
+                                  bool clamp = true, bool unscaledTime = false);
   static Engine::Routine RotateToLocal(Engine::Transform* transform, Engine::Vector3 targetRot, float duration,
-                                       Type type = Type::LINEAR, VectorCallback onValueChanged = {}, Callback finishedCallback = {},
-                                       bool clamp = true, bool unscaledTime = false);
-  static Engine::Routine RotateToLocal(Engine::Transform* transform, Engine::Vector3 targetRot, float duration, Curve curve,
-                                       VectorCallback onValueChanged = {}, Callback finishedCallback = {}, bool clamp = true,
-                                       bool unscaledTime = false);
+                                       EaseChoice ease = Type::LINEAR, VectorCallback onValueChanged = {},
+                                       Callback finishedCallback = {}, bool clamp = true, bool unscaledTime = false);
 
   // ---- value transitions (the caller applies the values) ----
   static Engine::Routine LerpFloat(float startValue, float endValue, float duration, FloatCallback valueChangedCallback,
-                                   Callback finishedCallback = {}, Type type = Type::LINEAR, bool clamp = true,
+                                   Callback finishedCallback = {}, EaseChoice ease = Type::LINEAR, bool clamp = true,
                                    bool unscaledTime = false);
-  static Engine::Routine LerpFloat(float startValue, float endValue, float duration, FloatCallback valueChangedCallback,
-                                   Callback finishedCallback, Curve curve, bool clamp = true, bool unscaledTime = false);
   static Engine::Routine LerpVector(Engine::Vector3 startValue, Engine::Vector3 endValue, float duration,
-                                    VectorCallback valueChangedCallback, Type type = Type::LINEAR, Callback finishedCallback = {},
-                                    bool clamp = true, bool unscaledTime = false);
-  static Engine::Routine LerpVector(Engine::Vector3 startValue, Engine::Vector3 endValue, float duration,
-                                    VectorCallback valueChangedCallback, Curve curve, Callback finishedCallback = {},
-                                    bool clamp = true, bool unscaledTime = false);
+                                    VectorCallback valueChangedCallback, EaseChoice ease = Type::LINEAR,
+                                    Callback finishedCallback = {}, bool clamp = true, bool unscaledTime = false);
   static Engine::Routine LerpColour(Engine::Color startColour, Engine::Color endColour, float duration,
-                                    ColourCallback valueChangedCallback, Type type = Type::LINEAR, Callback finishedCallback = {},
-                                    bool clamp = true, bool unscaledTime = false);
-  static Engine::Routine LerpColour(Engine::Color startColour, Engine::Color endColour, float duration,
-                                    ColourCallback valueChangedCallback, Curve curve, Callback finishedCallback = {},
-                                    bool clamp = true, bool unscaledTime = false);
+                                    ColourCallback valueChangedCallback, EaseChoice ease = Type::LINEAR,
+                                    Callback finishedCallback = {}, bool clamp = true, bool unscaledTime = false);
   /// LerpColour between `color` with each alpha; the alpha of `color` itself is not used.
   static Engine::Routine LerpAlpha(Engine::Color color, float startAlpha, float endAlpha, float duration,
-                                   ColourCallback valueChangedCallback, Type type = Type::LINEAR, Callback finishedCallback = {},
-                                   bool clamp = true, bool unscaledTime = false);
-  static Engine::Routine LerpAlpha(Engine::Color color, float startAlpha, float endAlpha, float duration,
-                                   ColourCallback valueChangedCallback, Curve curve, Callback finishedCallback = {},
-                                   bool clamp = true, bool unscaledTime = false);
+                                   ColourCallback valueChangedCallback, EaseChoice ease = Type::LINEAR,
+                                   Callback finishedCallback = {}, bool clamp = true, bool unscaledTime = false);
 
   // ---- colour and alpha of UI graphics and canvas groups ----
   // Each step writes the colour (or alpha) to the target, then reports it.
   static Engine::Routine LerpGraphicColour(Engine::Graphic* graphic, Engine::Color startColour, Engine::Color endColour,
-                                           float duration, Type type = Type::LINEAR, ColourCallback onValueChanged = {},
-                                           Callback finishedCallback = {}, bool clamp = true, bool unscaledTime = false);
-  static Engine::Routine LerpGraphicColour(Engine::Graphic* graphic, Engine::Color startColour, Engine::Color endColour,
-                                           float duration, Curve curve, ColourCallback onValueChanged = {},
+                                           float duration, EaseChoice ease = Type::LINEAR, ColourCallback onValueChanged = {},
                                            Callback finishedCallback = {}, bool clamp = true, bool unscaledTime = false);
   /// Fades the graphic's alpha; its r, g, b stay as they were when this was called.
   static Engine::Routine LerpAlpha(Engine::Graphic* graphic, float startAlpha, float endAlpha, float duration,
-                                   Type type = Type::LINEAR, FloatCallback onValueChanged = {}, Callback finishedCallback = {},
-                                   bool clamp = true, bool unscaledTime = false);
-  static Engine::Routine LerpAlpha(Engine::Graphic* graphic, float startAlpha, float endAlpha, float duration, Curve curve,
-                                   FloatCallback onValueChanged = {}, Callback finishedCallback = {}, bool clamp = true,
-                                   bool unscaledTime = false);
+                                   EaseChoice ease = Type::LINEAR, FloatCallback onValueChanged = {},
+                                   Callback finishedCallback = {}, bool clamp = true, bool unscaledTime = false);
   static Engine::Routine LerpAlpha(Engine::CanvasGroup* canvasGroup, float startAlpha, float endAlpha, float duration,
-                                   Type type = Type::LINEAR, FloatCallback onValueChanged = {}, Callback finishedCallback = {},
-                                   bool clamp = true, bool unscaledTime = false);
-  static Engine::Routine LerpAlpha(Engine::CanvasGroup* canvasGroup, float startAlpha, float endAlpha, float duration, Curve curve,
-                                   FloatCallback onValueChanged = {}, Callback finishedCallback = {}, bool clamp = true,
-                                   bool unscaledTime = false);
+                                   EaseChoice ease = Type::LINEAR, FloatCallback onValueChanged = {},
+                                   Callback finishedCallback = {}, bool clamp = true, bool unscaledTime = false);
 
   // ---- colour and alpha of sprites, materials and mesh renderers ----
   // A material's main colour is its "_Color"; a renderer's is that of its own material
   // instance (made on first use, so the shared material stays as it is).
   static Engine::Routine LerpSpriteColour(Engine::SpriteRenderer* sprite, Engine::Color startColour, Engine::Color endColour,
-                                          float duration, Type type = Type::LINEAR, ColourCallback onValueChanged = {},
-                                          Callback finishedCallback = {}, bool clamp = true, bool unscaledTime = false);
-  static Engine::Routine LerpSpriteColour(Engine::SpriteRenderer* sprite, Engine::Color startColour, Engine::Color endColour,
-                                          float duration, Curve curve, ColourCallback onValueChanged = {},
+                                          float duration, EaseChoice ease = Type::LINEAR, ColourCallback onValueChanged = {},
                                           Callback finishedCallback = {}, bool clamp = true, bool unscaledTime = false);
   static Engine::Routine LerpMaterialColour(std::shared_ptr<Engine::Material> material, Engine::Color startColour,
-                                            Engine::Color endColour, float duration, Type type = Type::LINEAR,
+                                            Engine::Color endColour, float duration, EaseChoice ease = Type::LINEAR,
                                             ColourCallback onValueChanged = {}, Callback finishedCallback = {}, bool clamp = true,
                                             bool unscaledTime = false);
-  static Engine::Routine LerpMaterialColour(std::shared_ptr<Engine::Material> material, Engine::Color startColour,
-                                            Engine::Color endColour, float duration, Curve curve, ColourCallback onValueChanged = {},
-                                            Callback finishedCallback = {}, bool clamp = true, bool unscaledTime = false);
   /// LerpMaterialColour on the renderer's own material instance, taken when this is called.
   static Engine::Routine LerpRendererColour(Engine::MeshRenderer* renderer, Engine::Color startColour, Engine::Color endColour,
-                                            float duration, Type type, ColourCallback onValueChanged = {},
-                                            Callback finishedCallback = {}, bool clamp = true, bool unscaledTime = false);
-  static Engine::Routine LerpRendererColour(Engine::MeshRenderer* renderer, Engine::Color startColour, Engine::Color endColour,
-                                            float duration, Curve curve = nullptr, ColourCallback onValueChanged = {},
+                                            float duration, EaseChoice ease = Type::LINEAR, ColourCallback onValueChanged = {},
                                             Callback finishedCallback = {}, bool clamp = true, bool unscaledTime = false);
   /// Fades the material's main alpha; its r, g, b stay as they were when this was called.
   static Engine::Routine LerpAlpha(std::shared_ptr<Engine::Material> material, float startAlpha, float endAlpha, float duration,
-                                   Type type = Type::LINEAR, FloatCallback onValueChanged = {}, Callback finishedCallback = {},
-                                   bool clamp = true, bool unscaledTime = false);
-  static Engine::Routine LerpAlpha(std::shared_ptr<Engine::Material> material, float startAlpha, float endAlpha, float duration,
-                                   Curve curve, FloatCallback onValueChanged = {}, Callback finishedCallback = {}, bool clamp = true,
-                                   bool unscaledTime = false);
+                                   EaseChoice ease = Type::LINEAR, FloatCallback onValueChanged = {},
+                                   Callback finishedCallback = {}, bool clamp = true, bool unscaledTime = false);
   /// Fades the alpha of the renderer's own material instance, resolved at each write.
   static Engine::Routine LerpAlpha(Engine::MeshRenderer* renderer, float startAlpha, float endAlpha, float duration,
-                                   Type type = Type::LINEAR, FloatCallback onValueChanged = {}, Callback finishedCallback = {},
-                                   bool clamp = true, bool unscaledTime = false);
-  static Engine::Routine LerpAlpha(Engine::MeshRenderer* renderer, float startAlpha, float endAlpha, float duration, Curve curve,
-                                   FloatCallback onValueChanged = {}, Callback finishedCallback = {}, bool clamp = true,
-                                   bool unscaledTime = false);
+                                   EaseChoice ease = Type::LINEAR, FloatCallback onValueChanged = {},
+                                   Callback finishedCallback = {}, bool clamp = true, bool unscaledTime = false);
 
   // ---- shared cores ----
   static Engine::Routine MoveToInternal(bool isLocal, Engine::Transform* transform, Engine::Vector3 origin, Engine::Vector3 target,

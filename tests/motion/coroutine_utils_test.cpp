@@ -392,6 +392,41 @@ TEST_F(CoroutineUtilsTest, MaterialAndRendererAlphaKeepTheColourFoundAtTheCall) 
   EXPECT_FALSE(called);
 }
 
+TEST_F(CoroutineUtilsTest, EveryColourAndAlphaTargetFollowsADesignersCurve) {
+  // 0 until half way, then 1: a target that ignored the curve would be a quarter of the way at once.
+  AnimationCurve step({Keyframe{0, 0, 0, 0}, Keyframe{0.5f, 0, 0, 0}, Keyframe{0.5001f, 1, 0, 0}, Keyframe{1, 1, 0, 0}});
+  auto* sprite = GameObject::Create("sprite")->AddComponent<SpriteRenderer>();
+  auto material = std::make_shared<Material>(nullptr, "m");
+  auto* renderer = GameObject::Create("mesh")->AddComponent<MeshRenderer>();
+  renderer->sharedMaterials = {std::make_shared<Material>(nullptr, "r")};
+  auto faded = std::make_shared<Material>(nullptr, "f");
+  faded->SetColor("_Color", {1, 1, 1, 1});
+  auto* fadedRenderer = GameObject::Create("fadedMesh")->AddComponent<MeshRenderer>();
+  fadedRenderer->sharedMaterials = {std::make_shared<Material>(nullptr, "fr")};
+  fadedRenderer->SetColor({1, 1, 1, 1});
+  struct Case {
+    const char* form;
+    Routine routine;
+    std::function<float()> value;  // the red of a colour form, the alpha of an alpha form
+  };
+  Case cases[] = {
+      {"LerpSpriteColour", CoroutineUtils::LerpSpriteColour(sprite, {0, 0, 0, 1}, {1, 1, 1, 1}, 1, &step),
+       [&] { return sprite->GetColor().r; }},
+      {"LerpMaterialColour", CoroutineUtils::LerpMaterialColour(material, {0, 0, 0, 1}, {1, 1, 1, 1}, 1, &step),
+       [&] { return MainColour(*material).r; }},
+      {"LerpRendererColour", CoroutineUtils::LerpRendererColour(renderer, {0, 0, 0, 1}, {1, 1, 1, 1}, 1, &step),
+       [&] { return renderer->GetColor().r; }},
+      {"LerpAlpha(material)", CoroutineUtils::LerpAlpha(faded, 0.0f, 1.0f, 1, &step), [&] { return MainColour(*faded).a; }},
+      {"LerpAlpha(renderer)", CoroutineUtils::LerpAlpha(fadedRenderer, 0.0f, 1.0f, 1, &step),
+       [&] { return fadedRenderer->GetColor().a; }},
+  };
+  for (Case& c : cases) host->StartCoroutine(std::move(c.routine));
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(c.value(), 0.0f) << c.form << ": a quarter of the way, still at the curve's 0";
+  Step();
+  Step();
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(c.value(), 1.0f) << c.form << ": three quarters of the way, past the jump";
+}
+
 TEST_F(CoroutineUtilsTest, AutoColourAndAlphaFormsRunOnTheHost) {
   auto* sprite = GameObject::Create("sprite")->AddComponent<SpriteRenderer>();
   auto material = std::make_shared<Material>(nullptr, "m");

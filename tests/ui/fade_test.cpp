@@ -213,4 +213,27 @@ TEST_F(UiTransitionsTest, GraphicAndGroupTransitionsWriteTheirTargets) {
   EXPECT_FALSE(victimDone);
 }
 
+TEST_F(UiTransitionsTest, GraphicAndGroupTransitionsFollowADesignersCurve) {
+  using TQGameplay::CoroutineUtils;
+  // 0 until half way, then 1.
+  AnimationCurve step({Keyframe{0, 0, 0, 0}, Keyframe{0.5f, 0, 0, 0}, Keyframe{0.5001f, 1, 0, 0}, Keyframe{1, 1, 0, 0}});
+  GameObject* tinted = Build(R"({"type": "Prefab", "root": {"name": "Tinted", "transform": {"type": "RectTransform"},
+      "components": [{"type": "Image"}]}})", safeCanvas->transform());
+  GameObject* faded = Build(R"({"type": "Prefab", "root": {"name": "Faded", "transform": {"type": "RectTransform"},
+      "components": [{"type": "Image"}, {"type": "CanvasGroup"}]}})", safeCanvas->transform());
+  auto* tint = tinted->GetComponent<Image>();
+  auto* fade = faded->GetComponent<Image>();
+  auto* group = faded->GetComponent<CanvasGroup>();
+  tint->StartCoroutine(CoroutineUtils::LerpGraphicColour(tint, Color::black(), Color::white(), 1.0f, &step));
+  tint->StartCoroutine(CoroutineUtils::LerpAlpha(fade, 0.0f, 1.0f, 1.0f, &step));
+  tint->StartCoroutine(CoroutineUtils::LerpAlpha(group, 0.0f, 1.0f, 1.0f, &step));
+  EXPECT_EQ(tint->color().r, 0.0f);
+  EXPECT_EQ(fade->color().a, 0.0f);
+  EXPECT_EQ(group->alpha(), 0.0f);
+  Step(2);
+  EXPECT_EQ(tint->color().r, 1.0f);
+  EXPECT_EQ(fade->color().a, 1.0f);
+  EXPECT_EQ(group->alpha(), 1.0f);
+}
+
 }  // namespace

@@ -112,6 +112,19 @@ class CheckIncludesTest(unittest.TestCase):
     def test_a_clean_tree_passes(self):
         self.assertEqual(self.run_on({"README.md": README, **CLEAN}), [])
 
+    def test_a_sub_folder_has_its_own_layer_even_below_its_parent(self):
+        # The longest entry holds a file: game/records/ sits under game/ but below it.
+        readme = README.replace("| `engine/ui/` | on rendering |", "| `game/records/` | below the rest of game/ |\n| `engine/ui/` | on rendering |")
+        files = {
+            "README.md": readme, **CLEAN,
+            "game/records/record.h": '#pragma once\n#include "engine/ui/ui.h"\n',
+            "game/user.cpp": '#include "game/records/record.h"\n',  # down into the sub-folder
+            "game/records/record.cpp": '#include "game/board.h"\n',  # up into its parent
+        }
+        self.assertEqual(self.run_on(files), [
+            "game/records/record.cpp:1: includes game/board.h, which is in game, above game/records",
+        ])
+
     def test_the_table_is_read_bottom_first_from_its_own_section(self):
         with tempfile.TemporaryDirectory() as root:
             write_tree(root, {"README.md": README})

@@ -20,9 +20,14 @@ constexpr int32_t MAX_COUNTED_HITS = 4;
 // full tests behind it.
 constexpr double NS_PER_BUBBLE = 9.0;
 constexpr double NS_PER_BUBBLE_COLLIDER = 0.3;
-// Work a thread must get before waking it pays: a sleeping worker takes tens of
-// microseconds to wake on a busy machine, and the step waits for the last one.
-constexpr double NS_PER_THREAD = 60'000.0;
+// Work a thread must get before waking it pays. Measured on two busy cores, one step alone
+// against one shared by two threads: sharing lost (in mean time) for 4,096 bubbles against
+// 10 to 1,000 colliders, 16,384 against 10 and 100, and 65,536 against 10 and 100, broke even
+// at 16,384 against 1,000 and won a little at 65,536 against 1,000; the game's headless
+// minute ran 0.25 ms a frame alone and 0.30 ms shared. A sleeping worker takes tens of
+// microseconds to wake on a busy machine, the step waits for the last one, and the second
+// core is the rasterizer's too.
+constexpr double NS_PER_THREAD = 2'500'000.0;
 }  // namespace
 
 int NativeBubbleKernel::ThreadsFor(int population, int colliders, int available) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/gpu/context.h"

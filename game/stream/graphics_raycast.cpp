@@ -22,8 +22,8 @@ struct SurfaceHit {
   Engine::Vector3 normal;
 };
 
-// The stretch [enter, leave] of the ray inside the box, clipped to [0, far]; false when it
-// misses. The box is closed, so a ray along one of its faces still counts.
+// Whether the ray meets the box between its origin and `far`. The box is closed, so a ray
+// along one of its faces still counts.
 bool RayMeetsBox(Engine::Vector3 origin, Engine::Vector3 direction, const Engine::Bounds& box, float far) {
   const Engine::Vector3 mn = box.min(), mx = box.max();
   float enter = 0.0f, leave = far;

@@ -56,7 +56,7 @@ void BM_ThousandCollidersFrame(benchmark::State& state) {
   state.counters["draws"] = static_cast<double>(list.entries().size());
   ResetWorld();
 }
-BENCHMARK(BM_ThousandCollidersFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThousandCollidersFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GroupNavMeshTriangles(benchmark::State& state) {
   const int triangles = static_cast<int>(state.range(0));

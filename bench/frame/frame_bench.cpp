@@ -2,8 +2,11 @@
 // every pillar, the stream pouring, drawn offscreen at the portrait sizes the game runs at.
 // BM_GameFrame is the whole frame (simulation, scene, fluid, UI, and the wait for the device);
 // BM_GamePasses reports each pass alone, the device drained before and after it, so its
-// figures add up to a little more than a frame. Every run measures afresh; the counters are
-// medians over the run's frames. Run with `taskset -c 0,1`
+// figures add up to a little more than a frame. BM_FloorFrame is the least a frame can cost
+// here (a clear and one full-screen textured blended quad, finished: FloorFrame), and
+// BM_GameFrame draws one floor frame after each of its frames, so `floor_ratio` (the game's
+// median over the floor's) compares the two under the same load. Every run measures afresh;
+// the counters are medians over the run's frames. Run with `taskset -c 0,1`
 // and LP_NUM_THREADS=2 for the two-core figures; MILLRACE_BENCH_SCREENSHOT=DIR writes the
 // frame of each size there.
 
@@ -23,6 +26,7 @@
 #include "app/registration.h"
 #include "app/ui_centre.h"
 #include "audio/AudioRuntime.h"
+#include "bench/frame/floor_frame.h"
 #include "bench/support/headless_gpu.h"
 #include "core/startup/Bootstrap.h"
 #include "economy/BaseBank.h"
@@ -138,18 +142,39 @@ double Median(std::vector<double> values) {
 void BM_GameFrame(benchmark::State& state) {
   Target target(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   PassTimer::SetEnabled(false);
+  FloorFrame floor(target.width, target.height);
   target.Frame();
-  std::vector<double> frames;
+  floor.Draw();
+  std::vector<double> frames, floors;
   for (auto _ : state) {
     const double start = NowMs();
     target.Frame();
     const double ms = NowMs() - start;
     frames.push_back(ms);
     state.SetIterationTime(ms * 1e-3);
+    const double floorStart = NowMs();
+    floor.Draw();
+    floors.push_back(NowMs() - floorStart);
   }
   state.counters["median_ms"] = Median(frames);
   state.counters["best_ms"] = *std::min_element(frames.begin(), frames.end());
+  state.counters["floor_ms"] = Median(floors);
+  state.counters["floor_ratio"] = Median(frames) / Median(floors);
   if (const char* dir = std::getenv("MILLRACE_BENCH_SCREENSHOT")) target.Save(dir);
+}
+
+void BM_FloorFrame(benchmark::State& state) {
+  FloorFrame floor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  floor.Draw();
+  std::vector<double> frames;
+  for (auto _ : state) {
+    const double start = NowMs();
+    floor.Draw();
+    const double ms = NowMs() - start;
+    frames.push_back(ms);
+    state.SetIterationTime(ms * 1e-3);
+  }
+  state.counters["median_ms"] = Median(frames);
 }
 
 // Each pass's median over the frames, in milliseconds a frame: passes that run several times a
@@ -175,6 +200,7 @@ void BM_GamePasses(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_GameFrame)->Args({540, 960})->Args({1080, 1920})->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorFrame)->Args({540, 960})->Args({1080, 1920})->UseManualTime()->MinTime(1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GamePasses)->Args({540, 960})->Args({1080, 1920})->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -1,7 +1,8 @@
 // One sphere paint into a square's texture of 512², 1,024² and 2,048², drawn and finished on
 // the device (the CPU's choice of triangles near the brush included), beside a baseline measured in the same run: a plain clear of the same texture
 // (the least any draw into it costs). Run with `taskset -c 0,1` and LP_NUM_THREADS=2 for the
-// two-core figures.
+// two-core figures. The work runs on the rasterizer's threads while this one waits in
+// glFinish, so every figure is real time: CPU time would count only the waiting thread.
 
 #include <benchmark/benchmark.h>
 
@@ -108,9 +109,9 @@ void BM_ClearBaseline(benchmark::State& state) {
   Graphics::SetRenderTarget(nullptr);
 }
 
-BENCHMARK(BM_ClearBaseline)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SpherePaint)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SpherePaintWholeTexture)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearBaseline)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpherePaint)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpherePaintWholeTexture)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

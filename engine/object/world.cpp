@@ -153,14 +153,15 @@ void WorldInternal::OnBecameInactive(GameObject* go) {
   }
 }
 
-const std::vector<Ref<Behaviour>>& World::Behaviours() {
-  if (m_behavioursDirty) {
-    m_behaviourSnapshot.clear();
+std::shared_ptr<const std::vector<Ref<Behaviour>>> World::Behaviours() {
+  if (m_behavioursDirty || !m_behaviourSnapshot) {
+    auto snapshot = std::make_shared<std::vector<Ref<Behaviour>>>();
     for (const auto& g : m_objects) {
       if (!g || !g->IsAlive()) continue;
       for (const auto& c : g->m_components)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->IsAlive()) m_behaviourSnapshot.emplace_back(b);
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->IsAlive()) snapshot->emplace_back(b);
     }
+    m_behaviourSnapshot = std::move(snapshot);
     m_behavioursDirty = false;
   }
   return m_behaviourSnapshot;
@@ -168,9 +169,10 @@ const std::vector<Ref<Behaviour>>& World::Behaviours() {
 
 template <typename F>
 void World::ForEachBehaviour(F&& f) {
-  // A copy: callbacks may create or destroy behaviours.
-  std::vector<Ref<Behaviour>> snap = Behaviours();
-  for (auto& b : snap)
+  // Held, not copied: callbacks may create or destroy behaviours, which rebuilds the list into
+  // a new one and leaves this one as it was; each entry is checked for life as it comes.
+  const std::shared_ptr<const std::vector<Ref<Behaviour>>> snapshot = Behaviours();
+  for (const Ref<Behaviour>& b : *snapshot)
     if (b) f(b.get());
 }
 
@@ -332,7 +334,7 @@ void World::Reset() {
   WorldInternal::FlushDestroyed();
   m_objects.clear();
   m_pendingDestroy.clear();
-  m_behaviourSnapshot.clear();
+  m_behaviourSnapshot.reset();
   m_behavioursDirty = true;
   m_activeScene = 1;
   m_activationSuspended = 0;

@@ -72,11 +72,13 @@ class World {
   template <typename F> void ForEachBehaviour(F&& f);
   void DestroyGameObjectNow(GameObject* go);
   void DestroyComponentNow(Component* c);
-  const std::vector<Ref<Behaviour>>& Behaviours();
+  /// The living behaviours in order, rebuilt after a change. A pass holds the list it walks,
+  /// so a rebuild during the pass (a behaviour created or destroyed) makes a new one.
+  std::shared_ptr<const std::vector<Ref<Behaviour>>> Behaviours();
 
   std::vector<std::unique_ptr<GameObject>> m_objects;
   std::vector<Ref<Object>> m_pendingDestroy;
-  std::vector<Ref<Behaviour>> m_behaviourSnapshot;
+  std::shared_ptr<const std::vector<Ref<Behaviour>>> m_behaviourSnapshot;
   bool m_behavioursDirty = true;
   int m_activeScene = 1;
   int m_activationSuspended = 0;

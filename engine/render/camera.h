@@ -14,6 +14,8 @@
 
 namespace Engine {
 
+class DrawList;
+
 class Camera : public Behaviour {
  public:
   float fieldOfView = 60.0f;  // vertical, degrees
@@ -61,6 +63,8 @@ class Camera : public Behaviour {
   Shader* replacementShader() const { return m_replacement.get(); }
   /// Renders now into targetTexture (or the current target), whether or not it is enabled.
   void Render();
+  /// The same with a draw list its caller has gathered already.
+  void Render(const DrawList& list);
 
   static void Reflect(TypeBuilder<Camera>& t);
 

@@ -68,6 +68,12 @@ void RenderSystem::DrawFrame(RenderTexture* target, int width, int height, Color
 }
 
 void Camera::Render() {
+  DrawList list;
+  RenderScene::Collect(list);
+  Render(list);
+}
+
+void Camera::Render(const DrawList& list) {
   RenderTexture* previous = Graphics::GetRenderTarget();
   RenderTexture* target = targetTexture.get();
   if (target) Graphics::SetRenderTarget(target);
@@ -75,8 +81,6 @@ void Camera::Render() {
   SetTargetSize(size.x, size.y);
   Graphics::SetViewport(0, 0, pixelWidth(), pixelHeight());
   Graphics::Clear(true, true, backgroundColor);
-  DrawList list;
-  RenderScene::Collect(list);
   CameraView view = CameraView::Perspective(transform()->position(), transform()->rotation(), fieldOfView, aspect(),
                                             nearClipPlane, farClipPlane);
   Graphics::Render(list, view, cullingMask.value, replacementShader(), GetInstanceID());

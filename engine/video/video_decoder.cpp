@@ -1,14 +1,8 @@
 #include "engine/video/video_decoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/dict.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
-
 #include <algorithm>
+
+#include "engine/video/ffmpeg_library.h"
 
 namespace Engine {
 
@@ -16,7 +10,7 @@ namespace {
 
 std::string AvError(int err) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(err, text, sizeof text);
+  FFmpeg::Get().av_strerror(err, text, sizeof text);
   return text;
 }
 
@@ -29,12 +23,13 @@ std::string JoinedDemuxers() {
 }  // namespace
 
 struct VideoDecoder::Impl {
+  const FFmpeg::Api& ff = FFmpeg::Get();  // first: the members below need it
   std::string file;
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
   SwsContext* scale = nullptr;
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
+  AVPacket* packet = ff.av_packet_alloc();
+  AVFrame* frame = ff.av_frame_alloc();
   int stream = -1;
   double timeBase = 0.0;
   double frameRate = 0.0;
@@ -42,37 +37,37 @@ struct VideoDecoder::Impl {
   bool flushing = false;
 
   ~Impl() {
-    sws_freeContext(scale);
-    avcodec_free_context(&codec);
-    avformat_close_input(&format);
-    av_packet_free(&packet);
-    av_frame_free(&frame);
+    ff.sws_freeContext(scale);
+    ff.avcodec_free_context(&codec);
+    ff.avformat_close_input(&format);
+    ff.av_packet_free(&packet);
+    ff.av_frame_free(&frame);
   }
   [[noreturn]] void Fail(const std::string& why) const { throw VideoError("video " + file + ": " + why); }
 
   /// The next decoded frame into `frame`; false at the end.
   bool Receive() {
     for (;;) {
-      const int got = avcodec_receive_frame(codec, frame);
+      const int got = ff.avcodec_receive_frame(codec, frame);
       if (got == 0) return true;
       if (got == AVERROR_EOF) return false;
       if (got != AVERROR(EAGAIN)) Fail("decoding failed: " + AvError(got));
       if (flushing) return false;
-      const int read = av_read_frame(format, packet);
+      const int read = ff.av_read_frame(format, packet);
       if (read == AVERROR_EOF) {
         flushing = true;
-        avcodec_send_packet(codec, nullptr);
+        ff.avcodec_send_packet(codec, nullptr);
         continue;
       }
       if (read < 0) Fail("reading failed: " + AvError(read));
       if (packet->stream_index == stream) {
-        const int sent = avcodec_send_packet(codec, packet);
+        const int sent = ff.avcodec_send_packet(codec, packet);
         if (sent < 0 && sent != AVERROR(EAGAIN)) {
-          av_packet_unref(packet);
+          ff.av_packet_unref(packet);
           Fail("decoding failed: " + AvError(sent));
         }
       }
-      av_packet_unref(packet);
+      ff.av_packet_unref(packet);
     }
   }
 };
@@ -98,24 +93,24 @@ VideoDecoder::VideoDecoder(const std::filesystem::path& file) : m_impl(std::make
   v.file = file.string();
   if (!v.packet || !v.frame) v.Fail("out of memory");
   AVDictionary* options = nullptr;
-  av_dict_set(&options, "protocol_whitelist", "file", 0);
-  av_dict_set(&options, "format_whitelist", JoinedDemuxers().c_str(), 0);
+  v.ff.av_dict_set(&options, "protocol_whitelist", "file", 0);
+  v.ff.av_dict_set(&options, "format_whitelist", JoinedDemuxers().c_str(), 0);
   const std::string url = "file:" + std::filesystem::absolute(file).string();
-  const int opened = avformat_open_input(&v.format, url.c_str(), nullptr, &options);
-  av_dict_free(&options);
+  const int opened = v.ff.avformat_open_input(&v.format, url.c_str(), nullptr, &options);
+  v.ff.av_dict_free(&options);
   if (opened < 0) v.Fail("cannot open: " + AvError(opened));
   v.formatName = v.format->iformat->name;
   if (std::find(AllowedDemuxers().begin(), AllowedDemuxers().end(), v.formatName) == AllowedDemuxers().end())
     v.Fail("the container " + v.formatName + " is not one of " + JoinedDemuxers());
-  if (const int info = avformat_find_stream_info(v.format, nullptr); info < 0) v.Fail("unreadable: " + AvError(info));
+  if (const int info = v.ff.avformat_find_stream_info(v.format, nullptr); info < 0) v.Fail("unreadable: " + AvError(info));
   const AVCodec* decoder = nullptr;
-  v.stream = av_find_best_stream(v.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+  v.stream = v.ff.av_find_best_stream(v.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
   if (v.stream < 0 || !decoder) v.Fail("has no video stream that can be decoded");
   const AVStream* st = v.format->streams[v.stream];
-  v.codec = avcodec_alloc_context3(decoder);
+  v.codec = v.ff.avcodec_alloc_context3(decoder);
   if (!v.codec) v.Fail("out of memory");
-  if (avcodec_parameters_to_context(v.codec, st->codecpar) < 0) v.Fail("bad stream parameters");
-  if (const int r = avcodec_open2(v.codec, decoder, nullptr); r < 0) v.Fail("cannot start the decoder: " + AvError(r));
+  if (v.ff.avcodec_parameters_to_context(v.codec, st->codecpar) < 0) v.Fail("bad stream parameters");
+  if (const int r = v.ff.avcodec_open2(v.codec, decoder, nullptr); r < 0) v.Fail("cannot start the decoder: " + AvError(r));
   if (v.codec->width <= 0 || v.codec->height <= 0) v.Fail("has no picture size");
   v.timeBase = av_q2d(st->time_base);
   const AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
@@ -133,23 +128,23 @@ bool VideoDecoder::DecodeNext(std::vector<Color32>& pixels, double& seconds) {
   Impl& v = *m_impl;
   if (!v.Receive()) return false;
   const int w = v.frame->width, h = v.frame->height;
-  v.scale = sws_getCachedContext(v.scale, w, h, static_cast<AVPixelFormat>(v.frame->format), w, h, AV_PIX_FMT_RGBA,
+  v.scale = v.ff.sws_getCachedContext(v.scale, w, h, static_cast<AVPixelFormat>(v.frame->format), w, h, AV_PIX_FMT_RGBA,
                                  SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!v.scale) v.Fail("cannot convert its pixel format");
   pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
   uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(pixels.data()), nullptr, nullptr, nullptr};
   int dstStride[4] = {w * 4, 0, 0, 0};
-  sws_scale(v.scale, v.frame->data, v.frame->linesize, 0, h, dst, dstStride);
+  v.ff.sws_scale(v.scale, v.frame->data, v.frame->linesize, 0, h, dst, dstStride);
   const int64_t pts = v.frame->best_effort_timestamp;
   seconds = pts == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(pts) * v.timeBase;
-  av_frame_unref(v.frame);
+  v.ff.av_frame_unref(v.frame);
   return true;
 }
 
 void VideoDecoder::Rewind() {
   Impl& v = *m_impl;
-  if (const int r = av_seek_frame(v.format, v.stream, 0, AVSEEK_FLAG_BACKWARD); r < 0) v.Fail("cannot rewind: " + AvError(r));
-  avcodec_flush_buffers(v.codec);
+  if (const int r = v.ff.av_seek_frame(v.format, v.stream, 0, AVSEEK_FLAG_BACKWARD); r < 0) v.Fail("cannot rewind: " + AvError(r));
+  v.ff.avcodec_flush_buffers(v.codec);
   v.flushing = false;
 }
 

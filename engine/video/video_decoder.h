@@ -1,7 +1,8 @@
 #pragma once
 // Decodes a video file frame by frame into RGBA pixels through FFmpeg. Only local files are
 // opened (the "file" protocol) and only through a fixed list of container formats, so a
-// name in a playlist cannot reach a URL or make a container open further files.
+// name in a playlist cannot reach a URL or make a container open further files. FFmpeg's
+// libraries are opened when the first decoder is made, not when the program starts.
 
 #include <cstdint>
 #include <filesystem>
@@ -28,7 +29,8 @@ class VideoDecoder {
   static std::filesystem::path ResolveInside(const std::filesystem::path& root, const std::string& name);
 
   /// Opens the file. Throws VideoError naming the file and the cause: missing, not a video,
-  /// a container outside the list, no video stream, no decoder.
+  /// a container outside the list, no video stream, no decoder; or naming the FFmpeg library
+  /// that cannot be loaded.
   explicit VideoDecoder(const std::filesystem::path& file);
   ~VideoDecoder();
   VideoDecoder(const VideoDecoder&) = delete;

@@ -2,13 +2,20 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/gpu/context.h"
+#include "engine/gpu/graphics.h"
+#include "engine/gpu/pass_timer.h"
 #include "engine/object/type_registry.h"
 #include "engine/object/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_scene.h"
 #include "engine/scene/scene_manager.h"
+#include "game/board/Bubbles.h"
+#include "game/stream/bubble_simulation.h"
 #include "game/stream/graphics_raycast.h"
 
 namespace {
@@ -30,6 +37,21 @@ Stream::GraphicsRaycastRenderer& Renderer() {
   RayState& s = S();
   if (!s.renderer) s.renderer = std::make_unique<Stream::GraphicsRaycastRenderer>();
   return *s.renderer;
+}
+
+// The streams simulated on the CPU, whose bubbles a ray test can find without the GPU.
+std::vector<const Stream::BubbleSimulation*> NativeStreams() {
+  std::vector<const Stream::BubbleSimulation*> streams;
+  for (Bubbles* b : Engine::World::Get().FindObjectsOfType<Bubbles>())
+    if (const Stream::BubbleSimulation* sim = b->simulation(); sim && sim->usesNativeKernel()) streams.push_back(sim);
+  return streams;
+}
+
+// The render's answer: the scene drawn through the ray camera, its pixel read back.
+Stream::GraphicsRaycastResult RenderedAnswer(Engine::Camera& cam, const Engine::DrawList& list,
+                                             Engine::Vector3 origin, Engine::Vector3 direction, float farPlane) {
+  cam.Render(list);
+  return Renderer().ReadBack(origin, direction, farPlane);
 }
 
 }  // namespace
@@ -76,8 +98,20 @@ bool GraphicsRaycast::Raycast(Engine::Vector3 origin, Engine::Vector3 direction,
   cam->cullingMask.value = layerMask;
   cam->farClipPlane = farPlane;
   cam->targetTexture = RT();  // the pixel read back is RT's (made afresh for a new GPU context)
-  if (renderer.CanSee(direction, farPlane)) cam->Render();
-  Stream::GraphicsRaycastResult r = renderer.ReadBack(origin, direction, farPlane);
+  Engine::PassTimer::Scope timing("ray test");
+  Stream::GraphicsRaycastResult r;
+  if (renderer.CanSee(direction, farPlane)) {
+    Engine::DrawList list;
+    Engine::RenderScene::Collect(list);
+    // The CPU answers for the ray-test shader at its near plane; a camera set up otherwise renders.
+    std::optional<Stream::GraphicsRaycastResult> cpu;
+    if (cam->replacementShader() == renderer.shader().get() &&
+        cam->nearClipPlane == Stream::GraphicsRaycastRenderer::NEAR_PLANE)
+      cpu = renderer.RaycastOnCpu(origin, direction, farPlane, layerMask, list, NativeStreams(), cam->GetInstanceID());
+    r = cpu ? *cpu : RenderedAnswer(*cam, list, origin, direction, farPlane);
+  } else {
+    r = renderer.ReadBack(origin, direction, farPlane);
+  }
   s.outputColor = renderer.outputColor();
   hit.point = r.point;
   hit.normal = r.normal;

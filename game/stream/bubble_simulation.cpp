@@ -296,6 +296,12 @@ KernelParameters BubbleSimulation::StepValues(float timeStep) {
   return k;
 }
 
+std::optional<BubbleHit> BubbleSimulation::NearestBubbleHit(Engine::Vector3 origin, Engine::Vector3 direction,
+                                                            float nearPlane, float farPlane) const {
+  if (!m_native || !m_meshPropertiesBuffer) return std::nullopt;
+  return m_native->NearestHit(origin, direction, nearPlane, farPlane);
+}
+
 void BubbleSimulation::Step(float timeStep) {
   if (!m_mesh || !m_meshPropertiesBuffer || !m_meshPropertiesBuffer->IsValid()) return;
   Engine::PassTimer::Scope timing("stream step");

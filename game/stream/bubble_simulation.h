@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/gpu/buffer.h"
 #include "game/stream/bubble_kernel.h"
 #include "game/stream/mesh_properties.h"
+#include "game/stream/native_bubble_kernel.h"
 
 namespace Engine {
 class ComputeShader;
@@ -26,8 +28,6 @@ class Mesh;
 }  // namespace Engine
 
 namespace Stream {
-
-class NativeBubbleKernel;
 
 enum class ComputeMode { Auto, Gpu, Native };
 /// "auto", "gpu" or "native"; throws std::invalid_argument naming anything else.
@@ -143,6 +143,11 @@ class BubbleSimulation {
   /// fetches its record; else one triangle instanced per record. Software rasterizers run
   /// their whole vertex pipeline once per instance, so the single draw costs them a fraction.
   void RenderParticles(Engine::DrawList& list, const Engine::Material& material) const;
+
+  /// The nearest bubble along a ray, from the native twin's particles (NativeBubbleKernel::
+  /// NearestHit); nullopt when nothing is hit, and always when the stream runs on the GPU.
+  std::optional<BubbleHit> NearestBubbleHit(Engine::Vector3 origin, Engine::Vector3 direction, float nearPlane,
+                                            float farPlane) const;
 
   /// Blocking copy of every record.
   std::vector<MeshProperties> ReadParticles() const;

@@ -2,9 +2,14 @@
 // The GPU ray test without its camera object: renders what lies along a ray through a
 // one-degree view into a hidden 1 x 1 target with the replacement shader "Hidden/Raycast",
 // reads the pixel back, and decodes the nearest surface's distance and normal. It sees
-// whatever the draw list holds, the GPU bubbles included, which physics cannot.
+// whatever the draw list holds, the GPU bubbles included, which physics cannot. Where every
+// entry along the ray has its shape on the CPU (meshes of triangles, a stream on the native
+// twin), RaycastOnCpu gives the same answer without the render and its wait.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 
 #include "engine/base/math.h"
 
@@ -16,6 +21,8 @@ class Texture2D;
 }  // namespace Engine
 
 namespace Stream {
+
+class BubbleSimulation;
 
 struct GraphicsRaycastResult {
   bool hit = false;
@@ -40,6 +47,17 @@ class GraphicsRaycastRenderer {
   /// a zero one hits nothing. Blocks until the pixel is read.
   GraphicsRaycastResult Raycast(Engine::Vector3 origin, Engine::Vector3 direction, float maxDistance, int layerMask,
                                 const Engine::DrawList& scene);
+
+  /// The answer Raycast would give, found on the CPU: the nearest front face of a mesh of
+  /// triangles, or the nearest bubble of one of `streams` (those on the native twin; their
+  /// direct draws are recognised by their argument buffers), within [NEAR_PLANE, far plane]
+  /// along the ray. nullopt, with nothing changed, when an entry the ray meets has no shape
+  /// here (a stream on the GPU, lines, points): that ray needs the render. `cameraId` is the
+  /// rendering camera's, for entries drawn by one camera only.
+  std::optional<GraphicsRaycastResult> RaycastOnCpu(Engine::Vector3 origin, Engine::Vector3 direction,
+                                                    float maxDistance, int layerMask, const Engine::DrawList& scene,
+                                                    std::span<const BubbleSimulation* const> streams,
+                                                    int32_t cameraId = 0);
 
   // The same in two halves, for a caller that renders RT() through a camera of its own.
   /// Whether a ray along `direction` up to `farPlane` can see anything: false for a far plane

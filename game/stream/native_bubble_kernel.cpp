@@ -20,9 +20,14 @@ constexpr int32_t MAX_COUNTED_HITS = 4;
 // full tests behind it.
 constexpr double NS_PER_BUBBLE = 9.0;
 constexpr double NS_PER_BUBBLE_COLLIDER = 0.3;
-// Work a thread must get before waking it pays: a sleeping worker takes tens of
-// microseconds to wake on a busy machine, and the step waits for the last one.
-constexpr double NS_PER_THREAD = 60'000.0;
+// Work a thread must get before waking it pays. Measured on two busy cores, one step alone
+// against one shared by two threads: sharing lost (in mean time) for 4,096 bubbles against
+// 10 to 1,000 colliders, 16,384 against 10 and 100, and 65,536 against 10 and 100, broke even
+// at 16,384 against 1,000 and won a little at 65,536 against 1,000; the game's headless
+// minute ran 0.25 ms a frame alone and 0.30 ms shared. A sleeping worker takes tens of
+// microseconds to wake on a busy machine, the step waits for the last one, and the second
+// core is the rasterizer's too.
+constexpr double NS_PER_THREAD = 2'500'000.0;
 }  // namespace
 
 int NativeBubbleKernel::ThreadsFor(int population, int colliders, int available) {
@@ -259,6 +264,12 @@ int SpawnPhase(const ChunkJob& job, int begin, int n, const int32_t* spawn) {
   return spawned;
 }
 
+// The diameter a record is drawn at: a bubble grows to its size over its scale time.
+inline float DrawnDiameter(bool alive, float minSize, float maxSize, float r, float timer, float scaleTime) {
+  const float size = minSize * (1.0f - r) + maxSize * r;
+  return alive ? size * std::clamp(timer / std::max(scaleTime, 1e-3f), 0.0f, 1.0f) : 0.0f;
+}
+
 // Only what a step can change is written; the rest of each record (zeros of the matrix,
 // scaleTime, and the random numbers of bubbles that did not start) is already in place.
 STREAM_VECTOR_CLONES
@@ -276,10 +287,8 @@ void WritePhase(int n, float minSize, float maxSize, const NativeBubbleKernel::P
   const float* __restrict r1 = s.r1.data() + begin;
   const int32_t* __restrict state = s.state.data() + begin;
   for (int i = 0; i < n; ++i) {
-    const bool alive = state[i] == STATE_ALIVE;
-    const float r = r1[i], tm = timer[i], st = scaleTime[i];
-    const float size = minSize * (1.0f - r) + maxSize * r;
-    const float grown = alive ? size * std::clamp(tm / std::max(st, 1e-3f), 0.0f, 1.0f) : 0.0f;
+    const float grown = DrawnDiameter(state[i] == STATE_ALIVE, minSize, maxSize, r1[i], timer[i], scaleTime[i]);
+    const float tm = timer[i];
     MeshProperties& rec = out[i];
     rec.mat.m[0] = grown;
     rec.mat.m[5] = grown;
@@ -383,6 +392,8 @@ NativeBubbleKernel::~NativeBubbleKernel() = default;
 void NativeBubbleKernel::Step(const KernelParameters& parameters, const ColliderSlotArrays& slotArrays,
                               MeshProperties* records, uint32_t* counts, int32_t& seedIndex) {
   const float bubbleRadius = MaxBubbleRadius(parameters);
+  m_minBubbleSize = parameters.minBubbleSize;
+  m_maxBubbleSize = parameters.maxBubbleSize;
   std::vector<KernelSlot> slots;
   const int active = std::min(slotArrays.ActiveCount(), MAX_COLLIDERS);
   for (int i = 0; i < active; ++i) {
@@ -432,6 +443,40 @@ void NativeBubbleKernel::Step(const KernelParameters& parameters, const Collider
   }
   // Wraps like the kernel's atomic counter.
   seedIndex = static_cast<int32_t>(seeds);
+}
+
+std::optional<BubbleHit> NativeBubbleKernel::NearestHit(Engine::Vector3 origin, Engine::Vector3 direction,
+                                                        float nearPlane, float farPlane) const {
+  const Particles& s = *m_particles;
+  std::optional<BubbleHit> nearest;
+  float best = farPlane;
+  int bestIndex = -1;
+  for (int i = 0; i < m_population; ++i) {
+    if (s.state[static_cast<size_t>(i)] != STATE_ALIVE) continue;
+    const auto k = static_cast<size_t>(i);
+    const float radius =
+        0.5f * DrawnDiameter(true, m_minBubbleSize, m_maxBubbleSize, s.r1[k], s.timer[k], s.scaleTime[k]);
+    const float cx = s.px[k] - origin.x, cy = s.py[k] - origin.y, cz = s.pz[k] - origin.z;
+    const float d2 = cx * cx + cy * cy + cz * cz;
+    const float r2 = radius * radius;
+    if (radius <= 0.0f || d2 <= r2 * 1.0001f) continue;  // the shader hides these
+    const float b = cx * direction.x + cy * direction.y + cz * direction.z;
+    const float disc = b * b - (d2 - r2);
+    if (b <= 0.0f || disc < 0.0f) continue;
+    // The shader draws the sphere on a quad through its centre, facing the origin; the ray
+    // meets that quad at d2 / b, and the quad is clipped by the near and far planes.
+    const float quad = d2 / b;
+    if (quad < nearPlane || quad > farPlane) continue;
+    const float t = b - std::sqrt(disc);
+    if (t >= best) continue;
+    best = t;
+    bestIndex = i;
+  }
+  if (bestIndex < 0) return nearest;
+  const auto k = static_cast<size_t>(bestIndex);
+  const Engine::Vector3 centre{s.px[k], s.py[k], s.pz[k]};
+  nearest = BubbleHit{best, (origin + direction * best - centre).normalized()};
+  return nearest;
 }
 
 }  // namespace Stream

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -14,6 +15,12 @@
 #include "game/stream/worker_pool.h"
 
 namespace Stream {
+
+/// Where a ray meets a bubble: the distance from the ray's origin and the surface's normal.
+struct BubbleHit {
+  float distance = 0.0f;
+  Engine::Vector3 normal;
+};
 
 class NativeBubbleKernel {
  public:
@@ -35,6 +42,14 @@ class NativeBubbleKernel {
   void Step(const KernelParameters& parameters, const ColliderSlotArrays& slots, MeshProperties* records,
             uint32_t* counts, int32_t& seedIndex);
 
+  /// The nearest living bubble of the last step that the ray from `origin` along the unit
+  /// `direction` meets, as the ray-test shader sees the records: a sphere of the record's
+  /// diameter, left out when the origin is inside it or the view plane through its centre
+  /// lies outside [nearPlane, farPlane] along the ray, and missed when its surface lies at or
+  /// beyond the far plane.
+  std::optional<BubbleHit> NearestHit(Engine::Vector3 origin, Engine::Vector3 direction, float nearPlane,
+                                      float farPlane) const;
+
   struct Particles;
 
  private:
@@ -45,6 +60,8 @@ class NativeBubbleKernel {
   WorkerPool m_pool;
   std::vector<uint32_t> m_threadCounts;  // per thread, MAX_COLLIDERS each
   std::vector<int32_t> m_threadSpawns;
+  float m_minBubbleSize = 0.0f;  // the sizes the last step drew the records with
+  float m_maxBubbleSize = 0.0f;
 };
 
 }  // namespace Stream

@@ -54,13 +54,16 @@ TEST(WorkerPoolTest, AfterAOneThreadJobTheNextStillRunsEveryTaskAndRethrows) {
 }
 
 TEST(NativeThreadsTest, SmallStepsStayOnTheCallerAndLargeOnesSpread) {
-  // The game's stream over a board: one thread. A crowded board or a large stream: several.
+  // The game's stream over a board, even a crowded one, and a large stream over a few
+  // colliders: one thread. A large stream over a crowded board: several.
   EXPECT_EQ(NativeBubbleKernel::ThreadsFor(4096, 10, 4), 1);
   EXPECT_EQ(NativeBubbleKernel::ThreadsFor(4096, 0, 15), 1);
-  EXPECT_GT(NativeBubbleKernel::ThreadsFor(4096, 400, 4), 1);
-  EXPECT_EQ(NativeBubbleKernel::ThreadsFor(65536, 100, 4), 4);
+  EXPECT_EQ(NativeBubbleKernel::ThreadsFor(4096, 1000, 4), 1);
+  EXPECT_EQ(NativeBubbleKernel::ThreadsFor(65536, 100, 4), 1);
+  EXPECT_GT(NativeBubbleKernel::ThreadsFor(16384, 1000, 4), 1);
+  EXPECT_EQ(NativeBubbleKernel::ThreadsFor(65536, 1000, 4), 4);
   // Never more than the chunks, nor than there are, nor fewer than one.
-  EXPECT_EQ(NativeBubbleKernel::ThreadsFor(512, 10000, 15), 2);
+  EXPECT_EQ(NativeBubbleKernel::ThreadsFor(512, 100000, 15), 2);
   EXPECT_EQ(NativeBubbleKernel::ThreadsFor(1, 0, 4), 1);
   EXPECT_EQ(NativeBubbleKernel::ThreadsFor(65536, 1000, 1), 1);
 }
@@ -69,7 +72,7 @@ class NativeThreadsAgreeTest : public GpuTest {};
 
 TEST_F(NativeThreadsAgreeTest, OneThreadAndManyGiveTheSameStreamBitForBit) {
   std::vector<Stream::ColliderSlot> crowd;
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 1000; ++i) {
     const Vector3 c{-0.9f + 0.2f * static_cast<float>(i % 10), 0.4f - 0.3f * static_cast<float>(i / 100),
                     -0.9f + 0.2f * static_cast<float>((i / 10) % 10)};
     crowd.push_back(i % 3 == 0 ? SphereAt(c, 0.06f) : BoxAt(c, {0.12f, 0.04f, 0.12f}, 0.01f));

@@ -593,12 +593,18 @@ struct PhysicsWorld::Impl {
       e.impulse = pc.impulse;
       return e;
     };
+    // A pair whose collider became or stopped being a trigger ends as the one kind and begins
+    // as the other.
+    auto continues = [&](const PairKey& key, bool trigger) {
+      auto it = previousPairs.find(key);
+      return it != previousPairs.end() && it->second == trigger;
+    };
     for (const auto& [key, pc] : current)
-      if (!previousPairs.count(key)) events.push_back(make(ContactPhase::Enter, key, pc));
+      if (!continues(key, pc.isTrigger)) events.push_back(make(ContactPhase::Enter, key, pc));
     for (const auto& [key, pc] : current)
-      if (previousPairs.count(key)) events.push_back(make(ContactPhase::Stay, key, pc));
+      if (continues(key, pc.isTrigger)) events.push_back(make(ContactPhase::Stay, key, pc));
     for (const auto& [key, trigger] : previousPairs) {
-      if (current.count(key)) continue;
+      if (auto it = current.find(key); it != current.end() && it->second.isTrigger == trigger) continue;
       PairContact none;
       none.isTrigger = trigger;
       events.push_back(make(ContactPhase::Exit, key, none));

@@ -4,7 +4,7 @@
 
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "kits/tournaments/NameCollation.h"
+#include "engine/base/collation.h"
 #include "kits/tournaments/RankingWidgets.h"
 #include "tests/kits/tournament_fixture.h"
 
@@ -34,8 +34,8 @@ TEST_F(RankingTest, NamesCompareCultureAware) {
   AddPlayer("eve", 5);
   Step();
   EXPECT_EQ(Order(), (std::vector<std::string>{"Zoe", "eve", "Émile", "Adam"}));
-  EXPECT_LT(TQGameplay::NameCollation::Compare("Émile", "Eve"), 0);
-  EXPECT_LT(TQGameplay::NameCollation::Compare("a", "B"), 0);
+  EXPECT_LT(Engine::Collation::Compare("Émile", "Eve"), 0);
+  EXPECT_LT(Engine::Collation::Compare("a", "B"), 0);
 }
 
 TEST_F(RankingTest, TwoLocalPlayersStayConsistent) {

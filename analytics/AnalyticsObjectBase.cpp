@@ -11,7 +11,11 @@ AnalyticsObjectBase::AnalyticsObjectBase(std::string eventName) : m_eventName(st
   if (auto* analytics = Ostrum::Analytics()) m_key = analytics->AddEventWithKey(std::make_shared<GenericEvent>(m_eventName));
 }
 
-AnalyticsObjectBase::~AnalyticsObjectBase() { Close(); }
+AnalyticsObjectBase::~AnalyticsObjectBase() {
+  // An owner that never closed its key stands for a flow the player abandoned: no record.
+  if (m_key < 0) return;
+  if (auto* analytics = Ostrum::Analytics()) analytics->DropEventWithKey(m_key);
+}
 
 std::shared_ptr<GenericEvent> AnalyticsObjectBase::GetGenericEvent() {
   auto* analytics = Ostrum::Analytics();

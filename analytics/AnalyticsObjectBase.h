@@ -2,7 +2,7 @@
 // A keyed generic event owned by a plain object: opened when the object is made, filled while
 // it lives, handed to the analytics service by Close. After Close the key is −1 and the calls
 // below do nothing (they must not open a fresh event under the dead key); an object destroyed
-// with its key still open closes it.
+// with its key still open drops its event unsent.
 
 #include <memory>
 #include <string>

@@ -35,9 +35,11 @@ bool CameraUtils::PositionCamera(Engine::Camera* camera, const std::vector<Engin
 std::optional<float> CameraUtils::FramingDistance(float fieldOfView, float aspect, float paddingValue, Engine::Vector3 size) {
   if (!(fieldOfView > 0.0f && fieldOfView < 180.0f) || !(aspect > 0.0f) || !std::isfinite(aspect)) return std::nullopt;
   float tanHalfV = std::tan(fieldOfView * 0.5f * DEG_TO_RAD);
-  // The horizontal half-angle of a perspective view is atan(tan(vertical half) x aspect); it
-  // stays below 90 degrees for every aspect, so the distance stays finite and positive.
-  float tanHalfH = tanHalfV * aspect;
+  // The horizontal half-angle is taken as the vertical one times the aspect ratio, not the exact
+  // atan(tan(vertical half) x aspect): the scenes are framed with that approximation. From 90
+  // degrees on it would put the camera at or inside the box, so there the exact angle is used.
+  float halfH = fieldOfView * aspect * 0.5f;
+  float tanHalfH = halfH < 90.0f ? std::tan(halfH * DEG_TO_RAD) : tanHalfV * aspect;
   float dV = (2.0f * paddingValue + size.y) * 0.5f / tanHalfV;
   float dH = (2.0f * paddingValue + size.x) * 0.5f / tanHalfH;
   float d = dH > dV ? dH : dV;

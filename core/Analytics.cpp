@@ -87,6 +87,8 @@ void AnalyticsAccess::CloseEventWithKey(int key) {
   m_open.erase(it);
 }
 
+void AnalyticsAccess::DropEventWithKey(int key) { m_open.erase(key); }
+
 void AnalyticsAccess::Flush(bool closeUnkeyed) {
   if (closeUnkeyed) {
     for (auto& e : m_unkeyed) Record(*e);

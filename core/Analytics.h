@@ -112,6 +112,8 @@ class AnalyticsAccess {
     return t;
   }
   void CloseEventWithKey(int key);
+  /// Forgets the open record of that key without sending it.
+  void DropEventWithKey(int key);
   /// The open record of type T kept without a key (joined by every caller), created when none.
   template <typename T>
   std::shared_ptr<T> GetOrJoinEvent() {

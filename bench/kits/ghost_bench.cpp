@@ -44,10 +44,9 @@ void BM_GhostSave(benchmark::State& state) {
   size_t bytes = 0;
   for (auto _ : state) {
     std::string error;
-    bool exists = false;
     const std::string text = GhostFile::Write(data);
     bytes = text.size();
-    if (!GhostFile::WriteNew(file, text, error, exists)) state.SkipWithError(error.c_str());
+    if (GhostFile::WriteNew(file, text, error) != GhostFile::WriteResult::Written) state.SkipWithError(error.c_str());
     state.PauseTiming();
     std::filesystem::remove(file);
     state.ResumeTiming();
@@ -59,8 +58,7 @@ void BM_GhostSave(benchmark::State& state) {
 void BM_GhostLoad(benchmark::State& state) {
   const std::filesystem::path file = Folder() / "Track_l1_g0.bytes";
   std::string error;
-  bool exists = false;
-  GhostFile::WriteNew(file, GhostFile::Write(TenMinutes()), error, exists);
+  GhostFile::WriteNew(file, GhostFile::Write(TenMinutes()), error);
   for (auto _ : state) {
     std::string text;
     GhostData back;

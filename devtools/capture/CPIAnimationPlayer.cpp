@@ -43,23 +43,15 @@ void CPIAnimationPlayer::ApplySpeed(float speed) {
   m_speed = speed;
   for (const auto& a : m_animators)
     if (Engine::Animator* animator = a.get()) animator->SetSpeed(speed);
-  for (const auto& v : m_videos)
-    if (Engine::VideoPlayer* video = v.get()) video->SetPlaybackSpeed(speed);
 }
 
 void CPIAnimationPlayer::FinishRamp(float end, bool timeScale) {
-  if (timeScale) {
-    Engine::Time::SetTimeScale(end);
-    return;
-  }
-  ApplySpeed(end);
-  // Videos slow down with the animations and pause once they stand still.
-  if (end <= 0.0f)
-    for (const auto& v : m_videos)
-      if (Engine::VideoPlayer* video = v.get()) video->Pause();
+  if (timeScale) Engine::Time::SetTimeScale(end);
+  else ApplySpeed(end);
 }
 
 void CPIAnimationPlayer::Play(float time) {
+  // Videos do not ramp: they play and pause with the press.
   for (const auto& v : m_videos)
     if (Engine::VideoPlayer* video = v.get()) video->Play();
   StartRamp(m_speedRamp, 1.0f, time, false);
@@ -73,6 +65,8 @@ void CPIAnimationPlayer::Play(float time) {
 }
 
 void CPIAnimationPlayer::Stop(float time) {
+  for (const auto& v : m_videos)
+    if (Engine::VideoPlayer* video = v.get()) video->Pause();
   StartRamp(m_speedRamp, 0.0f, time, false);
   if (m_playing && !m_directors.empty()) StartRamp(m_timeScaleRamp, 0.0f, time, true);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The capture kit: while a finger is held on the touch area the scene's animations, timelines
-// and videos run; when it is lifted they slow to a standstill; the level-complete signal ends
-// the capture.
+// and videos run; when it is lifted the animations and timelines slow to a standstill and the
+// videos pause; the level-complete signal ends the capture.
 
 #include <vector>
 
@@ -34,15 +34,15 @@ class CPIAnimationPlayer : public Engine::Behaviour {
   void OnDestroy() override;
 
   void Event_Input(TQGameplay::TouchArea::PressType press);
-  /// Animations and videos ramp up to full speed; the first call starts the timelines, later
+  /// Videos play; animations ramp up to full speed; the first call starts the timelines, later
   /// ones ramp the game's time scale up (when there are timelines).
   void Play(float time);
-  /// Animations and videos ramp down to a standstill; with timelines the time scale too.
+  /// Videos pause; animations ramp down to a standstill; with timelines the time scale too.
   void Stop(float time);
 
   bool enabledForInput() const { return m_enabled; }
   bool playing() const { return m_playing; }
-  /// The speed of the animations and videos now (0..1).
+  /// The speed of the animations now (0..1).
   float speed() const { return m_speed; }
   const std::vector<Engine::Ref<Engine::Animator>>& animators() const { return m_animators; }
   const std::vector<Engine::Ref<Engine::TimelinePlayer>>& directors() const { return m_directors; }
@@ -51,7 +51,7 @@ class CPIAnimationPlayer : public Engine::Behaviour {
  private:
   void OnLevelComplete() { m_enabled = false; }
   void ApplySpeed(float speed);
-  /// Sets the ramp's end value (and pauses the videos at a standstill).
+  /// Sets the ramp's end value.
   void FinishRamp(float end, bool timeScale);
   /// A ramp in real time from `init` to `end`, setting the value every frame.
   Engine::Routine Ramp(float init, float end, float time, bool timeScale);

@@ -30,9 +30,10 @@ void Billboard::LateUpdate() {
     const Vector3 at = self->position();
     Vector3 look;
     if (m_faceToCameraPlane) {
-      // The foot of the perpendicular from the object to the camera's plane lies straight
-      // back along the view direction.
-      look = -cam->forward();
+      // The foot of the perpendicular from the object to the camera's plane: back along the
+      // view direction for an object in front of the camera, forward for one behind it.
+      const float depth = Vector3::Dot(at - cam->position(), cam->forward());
+      look = cam->forward() * -depth;
     } else {
       look = cam->position() - at;
     }

@@ -2,6 +2,8 @@
 
 #include "engine/navigation/nav_mesh.h"
 #include "engine/object/game_object.h"
+#include "engine/object/type_registry.h"
+#include "engine/render/render_types.h"
 #include "engine/render/immediate_draw.h"
 #include "engine/render/mesh_renderer.h"
 
@@ -58,6 +60,10 @@ void NavMeshRenderer::Update() {
     settings.color = (*this)[m_subMeshIndexAreaMap[static_cast<size_t>(i)]];
     Engine::ImmediateDraw::DrawMesh(m_navMesh, Engine::Matrix4x4::identity(), m_material, settings);
   }
+}
+
+void NavMeshRenderer::Reflect(Engine::TypeBuilder<NavMeshRenderer>& t) {
+  t.Field("m_material", &NavMeshRenderer::m_material).Field("m_colors", &NavMeshRenderer::m_colors);
 }
 
 }  // namespace TQTools

@@ -10,6 +10,7 @@
 #include "engine/gpu/mesh.h"
 #include "engine/gpu/shader.h"
 #include "engine/object/behaviour.h"
+#include "engine/object/type_registry_fwd.h"
 
 namespace TQTools {
 
@@ -22,6 +23,7 @@ class NavMeshRenderer : public Engine::Behaviour {
   void OnDisable() override;
   void OnDestroy() override;
   void Update() override;
+  static void Reflect(Engine::TypeBuilder<NavMeshRenderer>& t);
 
   /// Makes the mesh from the navigation mesh's triangulation, one sub-mesh per area.
   void Generate();

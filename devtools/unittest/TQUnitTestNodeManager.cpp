@@ -1,10 +1,10 @@
 #include "devtools/unittest/TQUnitTestNodeManager.h"
 
 #include <algorithm>
-#include <cctype>
 #include <stdexcept>
 
 #include "devtools/unittest/UnitTestResults.h"
+#include "engine/base/collation.h"
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 
@@ -80,21 +80,7 @@ const std::vector<TQUnitTestNodeInfo>& TQUnitTestGroups::at(const std::string& g
   throw std::out_of_range("no unit-test group named '" + groupName + "'");
 }
 
-int CompareGroupNames(const std::string& a, const std::string& b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const int la = std::tolower(static_cast<unsigned char>(a[i]));
-    const int lb = std::tolower(static_cast<unsigned char>(b[i]));
-    if (la != lb) return la < lb ? -1 : 1;
-  }
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  for (size_t i = 0; i < n; ++i) {
-    const bool ua = std::isupper(static_cast<unsigned char>(a[i])) != 0;
-    const bool ub = std::isupper(static_cast<unsigned char>(b[i])) != 0;
-    if (ua != ub) return ua ? 1 : -1;
-  }
-  return 0;
-}
+int CompareGroupNames(const std::string& a, const std::string& b) { return Engine::Collation::Compare(a, b); }
 
 TQUnitTestNodeManager::TQUnitTestNodeManager() : TQUnitTestNodeManager(TQUnitTestRegistry::Global()) {}
 

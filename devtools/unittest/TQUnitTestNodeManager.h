@@ -46,8 +46,8 @@ class TQUnitTestGroups {
   std::vector<Group> m_groups;
 };
 
-/// Orders group names as a person reads them: letters without regard to case first, then
-/// lower case before upper case. Negative, zero or positive.
+/// Orders group names as a person reads them, by ICU's root collation (the same on every
+/// machine). Negative, zero or positive.
 int CompareGroupNames(const std::string& a, const std::string& b);
 
 class TQUnitTestNodeManager {

@@ -16,7 +16,10 @@
 // their number (or name, when the enum has names registered); references to objects of the
 // same file as {"ref": "id"}; assets as their resource path.
 
+#include <any>
+#include <array>
 #include <concepts>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -62,6 +65,8 @@ struct FieldInfo {
   std::string name;
   std::function<void(void* self, const Json& value, ReadContext& ctx)> read;
   std::function<Json(const void* self, WriteContext& ctx)> write;
+  /// Records that tools read (editor marks): any copyable value, in declaration order.
+  std::vector<std::any> attributes;
 };
 
 class TypeInfo {
@@ -151,6 +156,7 @@ class TypeBuilder {
       if (m_info.fields[i].name == f.name) index = i;
     if (index == m_info.fields.size()) m_info.fields.push_back(std::move(f));
     else m_info.fields[index] = std::move(f);
+    m_lastField = index;
     // Bounds added next (Within, Length) check the value once it is read.
     auto addCheck = [info = &m_info, index, member](auto check) {
       auto inner = info->fields[index].read;
@@ -180,10 +186,19 @@ class TypeBuilder {
     return *this;
   }
 
+  /// Marks the field just declared with a record that tools can read back.
+  template <typename A>
+  TypeBuilder& Attribute(A attribute) {
+    if (m_lastField >= m_info.fields.size()) throw std::logic_error("an attribute must follow the field it marks");
+    m_info.fields[m_lastField].attributes.emplace_back(std::move(attribute));
+    return *this;
+  }
+
   TypeInfo& info() { return m_info; }
 
  private:
   TypeInfo& m_info;
+  size_t m_lastField = SIZE_MAX;
   std::function<void(double, double)> m_addWithin;
   std::function<void(size_t, size_t)> m_addLength;
 };
@@ -415,6 +430,27 @@ struct Serializer<std::vector<T>> {
     }
   }
   static Json Write(const std::vector<T>& v, WriteContext& ctx) {
+    Json a = Json::array();
+    for (const auto& x : v) a.push_back(Serializer<T>::Write(x, ctx));
+    return a;
+  }
+};
+
+/// A fixed number of entries: the list must have exactly that many.
+template <typename T, size_t N>
+struct Serializer<std::array<T, N>> {
+  static void Read(const Json& v, std::array<T, N>& out, ReadContext& ctx) {
+    detail::Expect(v.is_array(), "an array", v);
+    if (v.size() != N) throw FieldError("a list of " + std::to_string(v.size()) + " entries; exactly " + std::to_string(N) + " are needed");
+    for (size_t i = 0; i < N; ++i) {
+      try {
+        Serializer<T>::Read(v[i], out[i], ctx);
+      } catch (const FieldError& e) {
+        throw FieldError("[" + std::to_string(i) + "]: " + e.what());
+      }
+    }
+  }
+  static Json Write(const std::array<T, N>& v, WriteContext& ctx) {
     Json a = Json::array();
     for (const auto& x : v) a.push_back(Serializer<T>::Write(x, ctx));
     return a;

@@ -113,6 +113,7 @@ struct ColliderShape {
   static ColliderShape Box(Vector3 size, Vector3 center = {});
   static ColliderShape Sphere(float radius, Vector3 center = {});
   static ColliderShape ConvexMesh(std::vector<Vector3> points, Vector3 center = {});
+  friend bool operator==(const ColliderShape&, const ColliderShape&) = default;
 };
 
 struct ColliderSettings {

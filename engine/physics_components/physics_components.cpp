@@ -103,7 +103,8 @@ void PhysicsSystem::Register(Collider* c) {
     Log::Error("collider on '", c->name(), "': ", e.what());
     return;
   }
-  c->m_syncedScale = s.shape.scale;
+  c->m_syncedShape = s.shape;
+  c->m_syncedTrigger = s.isTrigger;
   c->m_syncedLayer = s.layer;
   m_colliders[KeyOf(c)] = Ref<Collider>(c);
   AttachToBody(c);
@@ -154,19 +155,9 @@ void PhysicsSystem::SyncTransforms() {
   for (auto& [k, c] : m_colliders) {
     if (!c || !c->m_collider) continue;
     Transform* t = c->transform();
-    if (c->gameObject()->layer() != c->m_syncedLayer) {
-      c->m_syncedLayer = c->gameObject()->layer();
-      m_world->SetColliderLayer(c->m_collider, c->m_syncedLayer);
-    }
     uint64_t v = t->version();
+    SyncColliderSettings(c.get(), v != c->m_syncedVersion);
     if (v == c->m_syncedVersion) continue;
-    Vector3 scale = t->lossyScale();
-    if (!(scale == c->m_syncedScale)) {
-      ColliderShape s = c->Shape();
-      s.scale = scale;
-      m_world->SetColliderShape(c->m_collider, s);
-      c->m_syncedScale = scale;
-    }
     if (Rigidbody* b = c->m_rigidbody.get(); b && b->m_body) {
       Vector3 p;
       Quaternion q;
@@ -176,6 +167,27 @@ void PhysicsSystem::SyncTransforms() {
       m_world->SetColliderPose(c->m_collider, t->position(), t->rotation());
     }
     c->m_syncedVersion = v;
+  }
+}
+
+void PhysicsSystem::SyncColliderSettings(Collider* c, bool moved) {
+  if (c->gameObject()->layer() != c->m_syncedLayer) {
+    c->m_syncedLayer = c->gameObject()->layer();
+    m_world->SetColliderLayer(c->m_collider, c->m_syncedLayer);
+  }
+  if (c->isTrigger != c->m_syncedTrigger) {
+    c->m_syncedTrigger = c->isTrigger;
+    m_world->SetColliderTrigger(c->m_collider, c->isTrigger);
+  }
+  ColliderShape shape = c->Shape();
+  shape.scale = moved ? c->transform()->lossyScale() : c->m_syncedShape.scale;
+  if (shape == c->m_syncedShape) return;
+  // Taken as synced even when refused, so a bad size is reported once, not every step.
+  c->m_syncedShape = shape;
+  try {
+    m_world->SetColliderShape(c->m_collider, shape);
+  } catch (const PhysicsError& e) {
+    Log::Error("collider on '", c->name(), "': ", e.what());
   }
 }
 
@@ -274,18 +286,6 @@ void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
 
 void Collider::OnEnable() { PhysicsSystem::Get().Register(this); }
 void Collider::OnDisable() { PhysicsSystem::Get().Unregister(this); }
-
-void Collider::Refresh() {
-  if (!m_collider) return;
-  PhysicsWorld& w = PhysicsSystem::Get().world();
-  ColliderShape s = Shape();
-  s.scale = transform()->lossyScale();
-  w.SetColliderShape(m_collider, s);
-  w.SetColliderTrigger(m_collider, isTrigger);
-  w.SetColliderLayer(m_collider, gameObject()->layer());
-  m_syncedScale = s.scale;
-  m_syncedLayer = gameObject()->layer();
-}
 
 Bounds Collider::bounds() const {
   if (!m_collider) return Bounds(transform()->position(), Vector3::zero());

@@ -104,8 +104,6 @@ class Collider : public Behaviour {
 
   void OnEnable() override;
   void OnDisable() override;
-  /// Re-reads the shape and the layer (after changing size, radius or the object's layer).
-  void Refresh();
 
  protected:
   virtual ColliderShape Shape() const = 0;
@@ -115,7 +113,8 @@ class Collider : public Behaviour {
   ColliderId m_collider;
   Ref<Rigidbody> m_rigidbody;
   uint64_t m_syncedVersion = 0;
-  Vector3 m_syncedScale{1, 1, 1};
+  ColliderShape m_syncedShape;
+  bool m_syncedTrigger = false;
   int m_syncedLayer = -1;
 };
 
@@ -153,7 +152,8 @@ class PhysicsSystem : public EngineSystem {
   PhysicsWorld& world() { return *m_world; }
 
   void FixedStep(float dt) override;
-  /// Copies transforms moved since the last step into the physics.
+  /// Copies transforms moved since the last step into the physics, and colliders' shapes,
+  /// trigger flags and layers changed since then.
   void SyncTransforms();
   /// A fresh world, with nothing in it (tests).
   void Reset();
@@ -171,6 +171,7 @@ class PhysicsSystem : public EngineSystem {
   void Unregister(Collider* c);
   void AttachToBody(Collider* c);
   void ReattachCollidersUnder(Transform* t);
+  void SyncColliderSettings(Collider* c, bool moved);
   void Dispatch();
 
   std::unique_ptr<PhysicsWorld> m_world;

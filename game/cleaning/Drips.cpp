@@ -35,8 +35,11 @@ int Drips::BestPosition() const {
   return best;
 }
 
+void FallenDrop::Update() {
+  if (static_cast<float>(Engine::Time::time()) >= m_destroyAt) Engine::Destroy(gameObject());
+}
+
 void Drips::Update() {
-  ExpireDrops();
   int best = BestPosition();
   // Without a drip position there is nowhere for a drop to form.
   if (best < 0) return;
@@ -72,17 +75,7 @@ void Drips::SpawnDrop() {
     float u = Engine::Random::Shared().value();
     body->AddForce({(u - 0.5f) * m_randomForce * m_wetness, 0.0f, 0.0f}, Engine::ForceMode::Impulse);
   }
-  m_falling.push_back({drop, static_cast<float>(Engine::Time::time()) + DROP_LIFETIME});
-}
-
-void Drips::ExpireDrops() {
-  float now = static_cast<float>(Engine::Time::time());
-  std::erase_if(m_falling, [now](const FallingDrop& f) {
-    if (!f.drop) return true;
-    if (now < f.destroyAt) return false;
-    Engine::Destroy(f.drop.get());
-    return true;
-  });
+  drop->AddComponent<FallenDrop>()->m_destroyAt = static_cast<float>(Engine::Time::time()) + DROP_LIFETIME;
 }
 
 void Drips::Reflect(Engine::TypeBuilder<Drips>& t) {

@@ -10,6 +10,14 @@
 #include "engine/scene/prefab.h"
 #include "game/cleaning/DirtyObject.h"
 
+/// Put on each fallen drop: it destroys its object once its time is up, whether or not the
+/// drips that let it fall are still there.
+class FallenDrop : public Engine::Behaviour {
+ public:
+  float m_destroyAt = 0.0f;
+  void Update() override;
+};
+
 class Drips : public Engine::Behaviour {
  public:
   /// Drops that may fall in one frame; a longer backlog (after a stall) is dropped.
@@ -38,14 +46,9 @@ class Drips : public Engine::Behaviour {
   static void Reflect(Engine::TypeBuilder<Drips>& t);
 
  private:
-  struct FallingDrop {
-    Engine::Ref<Engine::GameObject> drop;
-    float destroyAt = 0.0f;
-  };
   /// The lowest drip position (the first of equals), or -1 when none is left.
   int BestPosition() const;
   void SpawnDrop();
-  void ExpireDrops();
 
   float m_dripTimer = 0.0f;
   float m_wetness = 0.0f;
@@ -54,5 +57,4 @@ class Drips : public Engine::Behaviour {
   std::vector<Engine::Ref<DripPosition>> m_dripPositions;
   int m_lastDripPosition = -1;
   int m_dropsFallen = 0;
-  std::vector<FallingDrop> m_falling;
 };

@@ -66,6 +66,8 @@ void FlockAgent::Update() {
     m_lastKnownVelocity = v;
   }
   if (IFlockableAgent* driven = m_flockableAgent.get()) driven->SetVelocity(v);
+  // The mover may have moved this agent at once: the agents after it must see it there.
+  if (FlockLead* lead = m_flockLead.get()) lead->AgentMoved(this);
 }
 
 }  // namespace TQGameplay

@@ -152,6 +152,16 @@ void FlockLead::RebuildNeighbourGrid() {
   m_gridListVersion = m_listVersion;
 }
 
+bool FlockLead::GridIsCurrent() const {
+  return m_gridFrame == Engine::Time::frameCount() && m_gridListVersion == m_listVersion;
+}
+
+void FlockLead::AgentMoved(const FlockAgent* agent) {
+  if (!agent || agent->m_gridStamp != m_gridStamp || !GridIsCurrent()) return;
+  const Engine::Vector3 at = PositionOf(agent);
+  m_grid.Move(agent->m_gridSlot, at.x, at.z);
+}
+
 Engine::Vector3 FlockLead::CumulativeRepulsiveForce(const FlockAgent* fromAgent) {
   Engine::Vector3 total;
   if (!fromAgent) return total;
@@ -160,11 +170,12 @@ Engine::Vector3 FlockLead::CumulativeRepulsiveForce(const FlockAgent* fromAgent)
     for (const Engine::Ref<FlockAgent>& other : m_flockAgentPawns) total += RepulsionFrom(fromAgent, from, other.get());
     return total;
   }
-  if (m_gridFrame != Engine::Time::frameCount() || m_gridListVersion != m_listVersion) RebuildNeighbourGrid();
-  // An agent of the flock asks from its own grid entry, which is then at distance 0 and
-  // pushes nothing, like every neighbour closer than 1e-5.
+  if (!GridIsCurrent()) RebuildNeighbourGrid();
+  // An agent of the flock asks from its own grid entry, brought to where it stands; that
+  // entry is then at distance 0 and pushes nothing, like every neighbour closer than 1e-5.
   float fx, fz;
   if (fromAgent->m_gridStamp == m_gridStamp) {
+    AgentMoved(fromAgent);
     fx = m_grid.SlotX(fromAgent->m_gridSlot);
     fz = m_grid.SlotZ(fromAgent->m_gridSlot);
   } else {

@@ -4,10 +4,11 @@
 //
 // Each agent's repulsion visits its neighbours within ten repulsive ranges. With few agents
 // the lead visits every agent where it stands; from GRID_MIN_AGENTS on it looks them up in a
-// uniform grid of the agents' positions taken at the first query of each frame (agents that
-// hand their velocity to a mover do not move in between; RebuildNeighbourGrid takes the
-// positions again). Both searches add up the same pushes; only the order of the additions,
-// and so the last bits of rounding, differ.
+// uniform grid of the agents' positions taken at the first query of each frame. An agent
+// that moves after that (its mover may move it inside SetVelocity) tells the lead, which
+// keeps its grid entry at the new place and widens the search by the move, so both searches
+// add up the same pushes from the same places; only the order of the additions, and so the
+// last bits of rounding, differ. RebuildNeighbourGrid takes every position again.
 
 #include <cstdint>
 #include <functional>
@@ -55,6 +56,8 @@ class FlockLead : public Engine::Behaviour {
   /// m_repulsiveRange / distance; 0 for a distance that is not above zero.
   float RepulsiveForce(float distance) const;
   Engine::Vector3 CumulativeRepulsiveForce(const FlockAgent* fromAgent);
+  /// The agent has moved since the frame's first query: its grid entry follows.
+  void AgentMoved(const FlockAgent* agent);
   FlockAgent* GetClosestAgent(const FlockAgent* fromTarget) const;
   /// `radius` bounds the squared distance (4 admits agents up to 2 units away).
   FlockAgent* GetClosestAgentThatCanDoSomething(const FlockAgent* fromAgent, const CanAgentDoSomething& canDoDelegate,
@@ -83,6 +86,7 @@ class FlockLead : public Engine::Behaviour {
 
  private:
   void PruneDead();
+  bool GridIsCurrent() const;
   Engine::Vector3 RepulsionFrom(const FlockAgent* self, Engine::Vector3 from, const FlockAgent* other) const;
 
   float m_repulsiveRange = 1.5f;

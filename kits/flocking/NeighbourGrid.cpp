@@ -6,6 +6,8 @@ namespace TQGameplay {
 
 void NeighbourGrid::Build(const std::vector<Engine::Vector3>& positions, const std::vector<bool>& included, float reach) {
   m_columns = m_rows = 0;
+  m_moved = 0.0f;
+  m_reach = reach;
   m_x.clear();
   m_z.clear();
   m_slotOfPoint.assign(positions.size(), UINT32_MAX);
@@ -62,6 +64,15 @@ void NeighbourGrid::Build(const std::vector<Engine::Vector3>& positions, const s
     m_z[slot] = positions[i].z;
     m_slotOfPoint[i] = slot;
   }
+  m_builtX = m_x;
+  m_builtZ = m_z;
+}
+
+void NeighbourGrid::Move(uint32_t slot, float x, float z) {
+  if (slot >= m_x.size() || !std::isfinite(x) || !std::isfinite(z)) return;
+  m_x[slot] = x;
+  m_z[slot] = z;
+  m_moved = std::max(m_moved, std::hypot(x - m_builtX[slot], z - m_builtZ[slot]));
 }
 
 }  // namespace TQGameplay

@@ -19,13 +19,15 @@ class NeighbourGrid {
   void Build(const std::vector<Engine::Vector3>& positions, const std::vector<bool>& included, float reach);
 
   /// Calls f(xs, zs, n) for each run of points that may lie within the reach of (x, z): a
-  /// superset of those that do.
+  /// superset of those that do, at the places they were last moved to.
   template <typename F>
   void ForEachRun(float x, float z, F&& f) const {
     if (m_columns == 0 || !std::isfinite(x) || !std::isfinite(z)) return;
     const int32_t cx = CellOf(x, m_minX), cz = CellOf(z, m_minZ);
-    const int32_t x0 = std::max(cx - m_span, 0), x1 = std::min(cx + m_span, m_columns - 1);
-    const int32_t z0 = std::max(cz - m_span, 0), z1 = std::min(cz + m_span, m_rows - 1);
+    // A moved point stays in the cell it was built in: look as much farther as any has moved.
+    const int32_t span = m_moved > 0.0f ? static_cast<int32_t>(std::min(std::ceil((m_reach + m_moved) / m_cellSize), 1e6f)) : m_span;
+    const int32_t x0 = std::max(cx - span, 0), x1 = std::min(cx + span, m_columns - 1);
+    const int32_t z0 = std::max(cz - span, 0), z1 = std::min(cz + span, m_rows - 1);
     if (x0 > x1 || z0 > z1) return;
     for (int32_t row = z0; row <= z1; ++row) {
       const uint32_t begin = m_cellStart[static_cast<size_t>(row) * m_columns + x0];
@@ -33,6 +35,9 @@ class NeighbourGrid {
       if (end > begin) f(m_x.data() + begin, m_z.data() + begin, end - begin);
     }
   }
+  /// Gives a slot's point a new position (a point that moved after the build); a position
+  /// that is not finite is ignored.
+  void Move(uint32_t slot, float x, float z);
   /// Where input point i went (UINT32_MAX when it was left out), and that slot's position.
   uint32_t Slot(size_t i) const { return i < m_slotOfPoint.size() ? m_slotOfPoint[i] : UINT32_MAX; }
   float SlotX(uint32_t slot) const { return m_x[slot]; }
@@ -52,8 +57,11 @@ class NeighbourGrid {
   float m_minX = 0.0f, m_minZ = 0.0f;
   int32_t m_columns = 0, m_rows = 0;
   int32_t m_span = 1;  // cells visited on each side of the query's cell
+  float m_reach = 0.0f;
+  float m_moved = 0.0f;  // the farthest any point has moved from where it was built
   std::vector<uint32_t> m_cellStart;  // per cell (row-major), plus one past the end
   std::vector<float> m_x, m_z;
+  std::vector<float> m_builtX, m_builtZ;
   std::vector<uint32_t> m_cellOfPoint;
   std::vector<uint32_t> m_slotOfPoint;
 };

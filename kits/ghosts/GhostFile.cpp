@@ -374,15 +374,14 @@ bool ReadFile(const std::filesystem::path& file, std::string& text, std::string&
   return true;
 }
 
-bool WriteNew(const std::filesystem::path& file, std::string_view text, std::string& error, bool& exists) {
-  exists = false;
+WriteResult WriteNew(const std::filesystem::path& file, std::string_view text, std::string& error) {
   std::random_device rd;
   std::filesystem::path temp = file;
   temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(rd());
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = std::strerror(errno);
-    return false;
+    return WriteResult::CreateFailed;
   }
   size_t done = 0;
   while (done < text.size()) {
@@ -392,30 +391,29 @@ bool WriteNew(const std::filesystem::path& file, std::string_view text, std::str
       error = std::strerror(errno);
       ::close(fd);
       ::unlink(temp.c_str());
-      return false;
+      return WriteResult::WriteFailed;
     }
     done += static_cast<size_t>(n);
   }
   if (::fsync(fd) != 0 || ::close(fd) != 0) {
     error = std::strerror(errno);
     ::unlink(temp.c_str());
-    return false;
+    return WriteResult::WriteFailed;
   }
   // link() refuses an existing name, where rename() would replace it.
   const int linked = ::link(temp.c_str(), file.c_str());
   const int linkErrno = errno;
   ::unlink(temp.c_str());
   if (linked != 0) {
-    exists = linkErrno == EEXIST;
     error = std::strerror(linkErrno);
-    return false;
+    return linkErrno == EEXIST ? WriteResult::NameTaken : WriteResult::CreateFailed;
   }
   const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
   }
-  return true;
+  return WriteResult::Written;
 }
 
 }  // namespace TQGameplay::GhostFile

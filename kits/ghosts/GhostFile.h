@@ -24,9 +24,15 @@ std::string Write(const GhostData& data);
 bool Read(std::string_view text, GhostData& out, std::string& error);
 /// Reads a file of at most MAX_FILE_BYTES; false with `error` when it cannot.
 bool ReadFile(const std::filesystem::path& file, std::string& text, std::string& error);
+enum class WriteResult {
+  Written,
+  NameTaken,     // `file` exists already
+  CreateFailed,  // the file could not be made or linked in
+  WriteFailed,   // the file was made but its text could not be written out
+};
 /// Writes to a temporary file beside `file`, flushes it to the disk and links it in under
 /// `file` only if that name is free: an existing file is never replaced, and a crash leaves
-/// no half-written recording. False with `error` (`exists` set when the name was taken).
-bool WriteNew(const std::filesystem::path& file, std::string_view text, std::string& error, bool& exists);
+/// no half-written recording. Anything but Written comes with `error`.
+WriteResult WriteNew(const std::filesystem::path& file, std::string_view text, std::string& error);
 
 }  // namespace TQGameplay::GhostFile

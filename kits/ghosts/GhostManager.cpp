@@ -167,11 +167,15 @@ bool GhostManager::Save(const std::string& id) {
     const std::filesystem::path file = FileIn(folder, name);
     Engine::Log::Debug("GhostManager: saving ", file.string());
     std::string error;
-    bool exists = false;
-    if (GhostFile::WriteNew(file, GhostFile::Write(data), error, exists)) return true;
-    if (!exists) {
-      Engine::Log::Error(file.string(), ": ", error, "\n Cannot write to file.");
-      return false;
+    switch (GhostFile::WriteNew(file, GhostFile::Write(data), error)) {
+      case GhostFile::WriteResult::Written: return true;
+      case GhostFile::WriteResult::NameTaken: continue;
+      case GhostFile::WriteResult::CreateFailed:
+        Engine::Log::Error(file.string(), ": ", error, "\n Cannot create file.");
+        return false;
+      case GhostFile::WriteResult::WriteFailed:
+        Engine::Log::Error(file.string(), ": ", error, "\n Cannot write to file.");
+        return false;
     }
   }
   Engine::Log::Error("GhostManager: no free recording number for id '", id, "'\n Cannot create file.");

@@ -2,6 +2,7 @@
 
 #include "engine/object/game_object.h"
 #include "engine/object/type_registry.h"
+#include "engine/render/render_types.h"
 #include "kits/patterns/PatternMovement.h"
 
 namespace TQGameplay {
@@ -25,6 +26,7 @@ void PatternDrawer::Start() {
 
 void PatternDrawer::Reflect(Engine::TypeBuilder<PatternDrawer>& t) {
   t.Field("m_lineRenderPrefab", &PatternDrawer::m_lineRenderPrefab).Field("m_lineCurve", &PatternDrawer::m_lineCurve);
+  t.Field("m_lineMat", &PatternDrawer::m_lineMat);
 }
 
 }  // namespace TQGameplay

@@ -11,6 +11,18 @@ namespace TQGameplay {
 
 using Engine::Vector3;
 
+namespace {
+// How many movements are inside their end callback: a movement started there carries the
+// left-over time of this frame already.
+int s_endingMovements = 0;
+struct EndingMovement {
+  EndingMovement() { ++s_endingMovements; }
+  ~EndingMovement() { --s_endingMovements; }
+  EndingMovement(const EndingMovement&) = delete;
+  EndingMovement& operator=(const EndingMovement&) = delete;
+};
+}  // namespace
+
 void PatternMovement::Awake() {
   if (GetComponent<Pattern>()) {
     m_playAtStart = false;
@@ -38,6 +50,7 @@ void PatternMovement::Start(Callback callback, float timeOffset, float speedMult
   m_currentLoops = m_loops;
   m_timer = m_initialTime + timeOffset;
   m_internalReversed = backwards ? !m_reversed : m_reversed;
+  m_carriedFrame = s_endingMovements > 0 ? Engine::Time::frameCount() : -1;
 }
 
 void PatternMovement::Play(Callback callback, float timeOffset, float speedMultiplier) {
@@ -104,6 +117,8 @@ void PatternMovement::Apply(float ratio) {
 }
 
 void PatternMovement::Update() {
+  // Started by a movement that ended earlier in this frame: its left-over time is this frame's.
+  if (m_carriedFrame == Engine::Time::frameCount()) return;
   if (m_active) Advance(Engine::Time::deltaTime());
 }
 
@@ -130,7 +145,10 @@ void PatternMovement::Advance(float deltaTime) {
       // The callback may start this movement again (a chain of one), so it is moved out first.
       Callback done = std::move(m_callback);
       m_callback = nullptr;
-      if (done) done(excess);
+      if (done) {
+        EndingMovement ending;
+        done(excess);
+      }
     }
   }
 }

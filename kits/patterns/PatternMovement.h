@@ -105,6 +105,8 @@ class PatternMovement : public Engine::Behaviour {
   bool m_active = false;
   bool m_internalReversed = false;
   int m_currentLoops = 0;
+  /// The frame in which another movement's end started this one, or -1.
+  int64_t m_carriedFrame = -1;
   Callback m_callback;
   float m_speedMultiplier = 1.0f;
   Engine::Ref<Engine::Transform> m_MovementTransform;

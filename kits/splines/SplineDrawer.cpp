@@ -5,6 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "engine/object/type_registry.h"
+#include "engine/render/render_types.h"
 
 namespace TQGameplay {
 
@@ -46,7 +47,7 @@ void SplineDrawer::Fill() {
 void SplineDrawer::Reflect(Engine::TypeBuilder<SplineDrawer>& t) {
   t.Field("m_updateInRealtime", &SplineDrawer::m_updateInRealtime).Field("m_spline", &SplineDrawer::m_spline);
   t.Field("m_lineRenderPrefab", &SplineDrawer::m_lineRenderPrefab).Field("m_lineCurve", &SplineDrawer::m_lineCurve);
-  t.Field("m_accuracy", &SplineDrawer::m_accuracy);
+  t.Field("m_accuracy", &SplineDrawer::m_accuracy).Field("m_lineMat", &SplineDrawer::m_lineMat);
 }
 
 }  // namespace TQGameplay

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/object/type_registry.h"
-#include "kits/tournaments/NameCollation.h"
+#include "engine/base/collation.h"
 
 namespace TQGameplay {
 
@@ -17,7 +17,7 @@ void RankedPlayer::Reflect(Engine::TypeBuilder<RankedPlayer>& t) {
 }
 
 void RankedPlayer::Awake() {
-  m_nameSortKey = NameCollation::SortKey(m_name);
+  m_nameSortKey = Engine::Collation::SortKey(m_name);
   if (RankingManager* m = RankingManager::Instance()) m->RegisterElement(this);
 }
 
@@ -29,7 +29,7 @@ void RankedPlayer::OnDestroy() {
 
 void RankedPlayer::SetNameAndKey(const std::string& name) {
   m_name = name;
-  m_nameSortKey = NameCollation::SortKey(name);
+  m_nameSortKey = Engine::Collation::SortKey(name);
 }
 
 void RankedPlayer::Init(const std::string& name, bool isPlayer) {

@@ -79,7 +79,7 @@ TEST_F(AnalyticsObjectsTest, AfterCloseTheKeyIsDeadAndLaterCallsOpenNothing) {
   EXPECT_TRUE(sent[0]["params"]["string"].empty());
 }
 
-TEST_F(AnalyticsObjectsTest, AnOwnerDestroyedWithItsKeyOpenClosesIt) {
+TEST_F(AnalyticsObjectsTest, AnOwnerDestroyedWithItsKeyOpenDropsItsEventUnsent) {
   int key;
   {
     AnalyticsObjectBase obj("forgotten");
@@ -87,10 +87,8 @@ TEST_F(AnalyticsObjectsTest, AnOwnerDestroyedWithItsKeyOpenClosesIt) {
     key = obj.key();
     EXPECT_TRUE(Ostrum::Analytics()->IsOpen(key));
   }
-  EXPECT_FALSE(Ostrum::Analytics()->IsOpen(key));
-  auto sent = SentNamed("forgotten");
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0]["params"]["int"]["0"], 3);
+  EXPECT_FALSE(Ostrum::Analytics()->IsOpen(key)) << "nothing left behind under the key";
+  EXPECT_TRUE(SentNamed("forgotten").empty()) << "an abandoned flow makes no record";
 }
 
 class OfferButtonTest : public AnalyticsObjectsTest {

@@ -19,14 +19,17 @@ TEST(CameraUtils, TallScreensAreThoseTallerThanEighteenToTen) {
   for (const Case& c : cases) EXPECT_EQ(CameraUtils::PlayingOnLargeDevice(c.w, c.h), c.large) << c.w << "x" << c.h;
 }
 
-TEST(CameraUtils, FramingDistanceTakesTheLargerOfTheVerticalAndTheExactHorizontalNeed) {
-  const float t30 = std::tan(30.0f * 0.017453292f);
+TEST(CameraUtils, FramingDistanceTakesTheLargerOfTheVerticalAndTheHorizontalNeed) {
+  const float k = 0.017453292f;
+  const float t30 = std::tan(30.0f * k);
   struct Case { float fov, aspect, padding; Vector3 size; float distance; };
   const Case cases[] = {
-      {60, 0.5f, 0, {10, 10, 0}, 5.0f / (t30 * 0.5f)},  // horizontal need: half-angle atan(tan 30 x 0.5)
+      {60, 0.5f, 0, {10, 10, 0}, 18.66f},                // horizontal half-angle 60 x 0.5 / 2 = 15 degrees
       {60, 1.0f, 0, {10, 4, 0}, 5.0f / t30},
-      {60, 2.0f, 0, {4, 10, 0}, 5.0f / t30},            // vertical need
-      {60, 4.0f, 0, {10, 10, 0}, 5.0f / t30},           // 60 x 4 is past 180 degrees: still a finite view
+      {60, 2.0f, 0, {4, 10, 0}, 5.0f / t30},             // vertical need
+      {60, 2.9f, 0, {40, 1, 0}, 20.0f / std::tan(87.0f * k)},
+      {60, 3.0f, 0, {40, 1, 0}, 20.0f / (t30 * 3.0f)},   // 90 degrees and more: the exact angle
+      {60, 4.0f, 0, {10, 10, 0}, 5.0f / t30},
       {60, 1.0f, 1, {0, 0, 0}, 1.0f / t30},             // a point, padded on both sides
       {170, 1.0f, 0, {2, 2, 0}, 1.0f / std::tan(85.0f * 0.017453292f)},
   };
@@ -55,7 +58,7 @@ class CameraFramingTest : public MillraceTest::EngineFixture {
 TEST_F(CameraFramingTest, TheCameraBacksAwayAlongItsForwardLineFromTheBoxCentre) {
   Vector3 forwardBefore = camera->transform()->forward();
   ASSERT_TRUE(CameraUtils::MoveToPositionToRenderBounds(camera, 0.0f, Engine::Bounds({1, 2, 3}, {10, 10, 4})));
-  float d = 5.0f / (std::tan(30.0f * 0.017453292f) * 0.5f);
+  float d = 5.0f / std::tan(15.0f * 0.017453292f);
   Vector3 expected = Vector3(1, 2, 3) - camera->transform()->forward() * d;
   EXPECT_NEAR(Vector3::Distance(camera->transform()->position(), expected), 0.0f, 1e-3f);
   EXPECT_EQ(camera->transform()->forward(), forwardBefore) << "only the position changes";

@@ -8,7 +8,15 @@
 #include "devtools/capture/CPIScreens.h"
 #include "engine/base/time.h"
 #include "engine/object/game_object.h"
+#include "engine/object/world.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/scene_manager.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/scratch_dir.h"
+#include "ui/UIAnimator.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -115,20 +123,82 @@ TEST_F(CaptureTest, AfterTheLevelCompleteSignalTouchesChangeNothingAndTheScreenS
   EXPECT_EQ(reloads, 1);
 }
 
-TEST_F(CaptureTest, HintFollowsTheTouchAndHidesAtTheEnd) {
-  auto* hint = Engine::GameObject::Create("Hint")->AddComponent<CPIFTUE>();
-  EXPECT_EQ(hint->lastPlayed(), "CPI_FTUE_In");
+TEST_F(CaptureTest, VideosPauseAtTheReleaseAndPlayAtThePressWithoutARamp) {
+  Engine::GameObject* screen = Engine::GameObject::Create("Screen");
+  auto* video = Engine::GameObject::Create("Video", screen->transform())->AddComponent<Engine::VideoPlayer>();
+  video->url = "capture_clip.y4m";
+  Engine::GameObject* holder = Engine::GameObject::Create("ScreenPlayer");
+  holder->SetActive(false);
+  auto* screenPlayer = holder->AddComponent<CPIAnimationPlayer>();
+  screenPlayer->m_gameObjects.emplace_back(screen);
+  screenPlayer->m_playStopTime = 0.5f;
+  holder->SetActive(true);
+  ASSERT_EQ(screenPlayer->videos().size(), 1u);
+  EXPECT_FALSE(video->isPlaying());
+
   Press(TouchArea::PressType::DOWN);
-  EXPECT_EQ(hint->lastPlayed(), "CPI_FTUE_Out");
+  EXPECT_TRUE(video->isPlaying()) << "plays with the press";
+  EXPECT_EQ(video->playbackSpeed(), 1.0f);
+  Simulate(0.6);
   Press(TouchArea::PressType::UP);
-  EXPECT_EQ(hint->lastPlayed(), "CPI_FTUE_In");
+  EXPECT_FALSE(video->isPlaying()) << "pauses with the release, not when the ramp ends";
+  Step();
+  EXPECT_GT(screenPlayer->speed(), 0.0f) << "the animations are still ramping down";
+  EXPECT_EQ(video->playbackSpeed(), 1.0f) << "a video's speed is not ramped";
+  Press(TouchArea::PressType::DOWN);
+  EXPECT_TRUE(video->isPlaying());
+}
+
+TEST_F(CaptureTest, HintFollowsTheTouchAndHidesAtTheEnd) {
+  Engine::GameObject* hintObject = Engine::GameObject::Create("Hint");
+  hintObject->SetActive(false);
+  auto* hintAnimator = hintObject->AddComponent<Engine::Animator>();
+  hintAnimator->runtimeAnimatorController = std::make_shared<Engine::AnimatorControllerAsset>();
+  hintAnimator->runtimeAnimatorController->controller = Engine::AnimatorController::FromJson(nlohmann::json::parse(
+      R"({"type": "AnimatorController", "name": "Hint", "layers": [{"name": "Base Layer", "defaultState": "Idle",
+          "states": [{"name": "Idle"}, {"name": "CPI_FTUE_In"}, {"name": "CPI_FTUE_Out"}]}]})"));
+  auto* ui = hintObject->AddComponent<TQCore::UI::UIAnimator>();
+  ui->AddState(CPIFTUE::ANIM_CPI_FTUE_IN);
+  ui->AddState(CPIFTUE::ANIM_CPI_FTUE_OUT);
+  hintObject->AddComponent<CPIFTUE>();
+  hintObject->SetActive(true);
+  Step();
+  EXPECT_EQ(ui->GetCurrentAnim(), "CPI_FTUE_In") << "played when made";
+  Press(TouchArea::PressType::DOWN);
+  Step();
+  EXPECT_EQ(ui->GetCurrentAnim(), "CPI_FTUE_Out");
+  Press(TouchArea::PressType::UP);
+  Step();
+  EXPECT_EQ(ui->GetCurrentAnim(), "CPI_FTUE_In");
   CPICompletedEvent::SendLevelCompleteEvent();
-  EXPECT_FALSE(hint->gameObject()->activeSelf());
+  EXPECT_FALSE(hintObject->activeSelf());
   int said = 0;
   auto* propagator = Engine::GameObject::Create("Events")->AddComponent<EventPropagator>();
   propagator->m_event.Add(Engine::Delegate<void(const std::string&)>::FromCallable(this, [&](const std::string& n) { said += n == "Boom"; }));
   propagator->PropagateEvent("Boom");
   EXPECT_EQ(said, 1);
+}
+
+TEST_F(CaptureTest, ContinueReloadsTheActiveSceneByDefault) {
+  MillraceTest::ScratchFolder assets("devtools-capture");
+  std::filesystem::create_directories(assets.Path() / "scenes");
+  std::ofstream(assets.Path() / "scenes" / "Capture.json") << R"({"type": "Scene", "objects": [{"name": "FromTheFile"}]})";
+  Engine::Resources::SetAssetRoot(assets.Path());
+  Engine::SceneManager::SetBuildIndex({"scenes/Capture"});
+  Engine::SceneManager::LoadScene("Capture");
+  Step();
+  ASSERT_EQ(Engine::SceneManager::GetActiveScene().name, "Capture");
+  Engine::GameObject* original = Engine::World::Get().Find("FromTheFile");
+  ASSERT_NE(original, nullptr);
+  Engine::Ref<Engine::GameObject> made(Engine::GameObject::Create("MadeWhilePlaying"));
+  Engine::Ref<Engine::GameObject> first(original);
+
+  Engine::GameObject::Create("LevelComplete")->AddComponent<CPILevelCompleteScreen>()->PressedContinue();
+  Step();
+  EXPECT_EQ(Engine::SceneManager::GetActiveScene().name, "Capture");
+  EXPECT_FALSE(made) << "everything loaded before is replaced";
+  EXPECT_FALSE(first);
+  EXPECT_NE(Engine::World::Get().Find("FromTheFile"), nullptr) << "the scene is loaded afresh";
 }
 
 }  // namespace

@@ -205,6 +205,12 @@ TEST_F(DebugDraw, BillboardKeepsItsScreenSizeAndFacesTheCamera) {
   Step();
   EXPECT_NEAR(go->transform()->localScale().x, 4.0f * 1.5f, 1e-3f);
   ExpectNear(go->transform()->forward(), {0, 0, 1}, "flipped, along the view");
+
+  bb->m_flipForward = false;
+  bb->m_useHandleSize = false;
+  camGo->transform()->SetPosition({0, 0, 2 * depth});  // the object is now behind the camera
+  Step();
+  ExpectNear(go->transform()->forward(), {0, 0, 1}, "behind the camera, the foot of the perpendicular is ahead of it");
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "devtools/debugdraw/DebugDrawTypes.h"
 #include "devtools/debugdraw/NavMeshRenderer.h"
+#include "engine/object/type_registry.h"
+#include "engine/render/render_types.h"
+#include "engine/scene/prefab.h"
 #include "engine/navigation/nav_mesh.h"
 #include "engine/object/game_object.h"
 #include "engine/render/immediate_draw.h"
@@ -71,6 +75,34 @@ TEST_F(NavMeshRendererTest, DrawsEachAreaInItsColourAndFollowsRebuilds) {
   EXPECT_EQ(r->SubMeshIndexAreaMap().size(), 2u);
   r->ResetColors();
   EXPECT_FLOAT_EQ((*r)[1].b, 189 / 255.0f);
+}
+
+TEST_F(NavMeshRendererTest, MaterialAndColoursComeFromData) {
+  Engine::RegisterRenderTypes(Engine::TypeRegistry::Get());
+  TQTools::RegisterDebugDrawTypes(Engine::TypeRegistry::Get());
+  auto load = [](const nlohmann::json& colors) {
+    nlohmann::json doc = {{"type", "Prefab"},
+                          {"root", {{"name", "NavMeshView"},
+                                    {"components", {{{"type", "NavMeshRenderer"}, {"m_material", "Materials/Wheel"}, {"m_colors", colors}}}}}}};
+    return Engine::Prefab::FromJson(doc, "test/NavMeshView.json");
+  };
+  nlohmann::json colors = nlohmann::json::array();
+  for (int i = 0; i < TQTools::NavMeshColors::COLOR_COUNT; ++i) colors.push_back({0.0f, 0.0f, i / 100.0f, 1.0f});
+  Engine::GameObject* go = Engine::Instantiate(*load(colors));
+  ASSERT_NE(go, nullptr);
+  auto* r = go->GetComponent<NavMeshRenderer>();
+  ASSERT_NE(r->SharedMaterial(), nullptr);
+  EXPECT_TRUE(r->SharedMaterial()->name().ends_with("Materials/Wheel.json"));
+  EXPECT_FLOAT_EQ((*r)[5].b, 0.05f);
+
+  colors.erase(colors.begin());
+  try {
+    load(colors)->Check();
+    ADD_FAILURE() << "31 colours were taken";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("m_colors"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("exactly 32"), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace

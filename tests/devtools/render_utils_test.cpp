@@ -15,6 +15,7 @@
 #include "engine/render/immediate_draw.h"
 #include "engine/render/mesh_renderer.h"
 #include "tests/engine/gpu/gpu_fixture.h"
+#include "engine/physics_components/physics_components.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -111,15 +112,23 @@ TEST_F(RenderUtilsTest, KillMePleaseDestroysAfterItsTime) {
 }
 
 TEST_F(RenderUtilsTest, CollisionRendererDrawsTheOtherColliderInRed) {
+  Engine::PhysicsSystem::Get().Reset();
+  UseFrameRate(50.0);  // one physics step a frame
   Engine::GameObject* other = Engine::GameObject::Create("Other");
-  auto* box = other->AddComponent<Engine::BoxCollider>();
-  auto* r = Engine::GameObject::Create("Watcher")->AddComponent<CollisionRenderer>();
-  Engine::Collision contact;
-  contact.collider = box;
-  r->OnCollisionStay(contact);
-  ASSERT_EQ(Engine::ImmediateDraw::ThisFrame().size(), 1u);
-  EXPECT_EQ(Engine::ImmediateDraw::ThisFrame()[0].settings.color->r, 1.0f);
-  EXPECT_EQ(Engine::ImmediateDraw::ThisFrame()[0].settings.color->g, 0.0f);
+  other->transform()->SetPosition({0, -2, 0});
+  other->AddComponent<Engine::BoxCollider>()->size = {4, 1, 4};
+  Engine::GameObject* watcher = Engine::GameObject::Create("Watcher");
+  watcher->AddComponent<Engine::BoxCollider>();
+  watcher->AddComponent<Engine::Rigidbody>();
+  watcher->AddComponent<CollisionRenderer>();
+  Step(60);  // falls onto the floor and rests there, touching it every step
+  ASSERT_NEAR(watcher->transform()->position().y, -1.0f, 0.05f);
+  const auto& draws = Engine::ImmediateDraw::ThisFrame();
+  ASSERT_EQ(draws.size(), 1u) << "one draw, of the collider touched";
+  EXPECT_EQ(draws[0].settings.color->r, 1.0f);
+  EXPECT_EQ(draws[0].settings.color->g, 0.0f);
+  ExpectNear(draws[0].matrix.MultiplyPoint3x4({0, 0, 0}), {0, -2, 0}, "at the other collider, not the watcher");
+  Engine::PhysicsSystem::Get().Reset();
 }
 
 class RenderTexturePixels : public MillraceTest::GpuTest {};

@@ -105,6 +105,10 @@ TEST(UnitTestCollection, GroupNamesReadAsAPersonReadsThem) {
       {"apple", "Banana", -1},  // case does not decide before the letters do
       {"Banana", "apple", 1},   {"a", "A", -1},  // then lower case first
       {"Bank", "Banks", -1},    {"Same", "Same", 0}, {"", "a", -1},
+      {"_Setup", "0Setup", -1},  // punctuation before digits
+      {"0Setup", "_Setup", 1},
+      {"Éta", "Zeta", -1},      // an accented letter sorts with its base letter
+      {"Eta", "Éta", -1},       // and after it when nothing else differs
   };
   for (const Case& c : cases) {
     const int got = CompareGroupNames(c.a, c.b);

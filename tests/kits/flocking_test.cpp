@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "engine/base/random.h"
 #include "engine/object/game_object.h"
+#include "engine/object/world.h"
 #include "kits/flocking/FlockAgent.h"
 #include "kits/flocking/FlockLead.h"
 #include "tests/support/engine_fixture.h"
@@ -109,7 +111,8 @@ TEST_F(FlockTest, DegenerateCasesStayFinite) {
   lead->SetRepulsiveRange(0.0f);
   EXPECT_TRUE(Finite(on->CalculateFlockVelocity()));
   lead->ClearAgentList();
-  EXPECT_EQ(lead->GetCentrePosition(), Engine::Vector3::zero());
+  lead->transform()->SetPosition({2, 1, -4});
+  EXPECT_EQ(lead->GetCentrePosition(), (Engine::Vector3{2, 1, -4})) << "an empty flock's centre is its lead";
   EXPECT_EQ(lead->CumulativeRepulsiveForce(on), Engine::Vector3::zero());
 }
 
@@ -202,6 +205,46 @@ TEST_F(FlockTest, GridGivesTheSameSumsAsAllPairs) {
       ASSERT_NEAR(g.x, brute[i].x, tolerance) << c.agents << " agents, agent " << i;
       ASSERT_NEAR(g.z, brute[i].z, tolerance) << c.agents << " agents, agent " << i;
     }
+  }
+}
+
+/// Moves its agent at once, inside SetVelocity.
+struct StepMover : TQGameplay::IFlockableAgent {
+  Engine::Transform* transform = nullptr;
+  Engine::Vector3 velocity;
+  void SetVelocity(Engine::Vector3 v) override {
+    velocity = v;
+    transform->SetPosition(transform->position() + v);
+  }
+  Engine::Vector3 GetCurrentVelocity() override { return velocity; }
+};
+
+TEST_F(FlockTest, AgentsMovedInsideSetVelocityAreSeenWhereTheyAreByBothSearches) {
+  // A tight flock of 40: the grid (from 32 agents on) and all pairs must agree on every velocity.
+  auto run = [&](FlockLead::NeighbourSearch search) {
+    lead->ClearAgentList();
+    lead->SetNeighbourSearch(search);
+    std::vector<std::unique_ptr<StepMover>> movers;
+    std::vector<Engine::GameObject*> objects;
+    for (int i = 0; i < 40; ++i) {
+      movers.push_back(std::make_unique<StepMover>());
+      FlockAgent* a = AddAgent({0.3f * static_cast<float>(i % 8), 0, 0.4f * static_cast<float>(i / 8)}, nullptr);
+      movers.back()->transform = a->transform();
+      a->RegisterFlockableAgent(movers.back().get());
+      objects.push_back(a->gameObject());
+    }
+    Step();
+    std::vector<Engine::Vector3> velocities;
+    for (auto& m : movers) velocities.push_back(m->velocity);
+    for (Engine::GameObject* go : objects) Engine::DestroyImmediate(go);
+    return velocities;
+  };
+  const auto brute = run(FlockLead::NeighbourSearch::ALL_PAIRS);
+  const auto grid = run(FlockLead::NeighbourSearch::GRID);
+  ASSERT_EQ(brute.size(), grid.size());
+  for (size_t i = 0; i < brute.size(); ++i) {
+    EXPECT_NEAR(grid[i].x, brute[i].x, 1e-3f) << "agent " << i;
+    EXPECT_NEAR(grid[i].z, brute[i].z, 1e-3f) << "agent " << i;
   }
 }
 

@@ -72,12 +72,20 @@ TEST_F(GhostFixture, NoDataFolderMeansNoSave) {
 TEST_F(GhostFixture, WriteNewNeverReplacesAFile) {
   WriteText(Saved("Track_l1_g0"), "keep");
   std::string error;
-  bool exists = false;
-  EXPECT_FALSE(GhostFile::WriteNew(Saved("Track_l1_g0"), "other", error, exists));
-  EXPECT_TRUE(exists);
+  EXPECT_EQ(GhostFile::WriteNew(Saved("Track_l1_g0"), "other", error), GhostFile::WriteResult::NameTaken);
   std::string text;
   ASSERT_TRUE(GhostFile::ReadFile(Saved("Track_l1_g0"), text, error));
   EXPECT_EQ(text, "keep");
+}
+
+TEST_F(GhostFixture, AFolderThatTakesNoNewFileSaysItCannotCreateTheFile) {
+  // A folder where no one, root included, may make a file.
+  std::filesystem::create_directories(scratch->Path() / "data" / "Resources");
+  std::filesystem::create_directory_symlink("/proc/self", scratch->Path() / "data" / "Resources" / "GhostData");
+  manager->StartRecording({}, Engine::Quaternion::identity());
+  EXPECT_FALSE(manager->FinishRecording("1"));
+  EXPECT_NE(log.find("\n Cannot create file."), std::string::npos) << log;
+  EXPECT_EQ(log.find("Cannot write to file."), std::string::npos) << log;
 }
 
 TEST_F(GhostFixture, ARecordingMadeHerePlaysBackNextRun) {

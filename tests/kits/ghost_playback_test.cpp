@@ -168,12 +168,12 @@ TEST_F(GhostPlaybackTest, RubberBandingAndSpeedModifierScaleTheRate) {
   TQGameplay::GhostManager::Instance()->SetUseRubberBandingOnPlay(true);
   driven.rubberBand = 0.5f;
   MakePlayer();
-  player->SetSpeedModifier(2.0f);
+  player->SetSpeedModifier(3.0f);
   player->SetSpeedModifier(-1.0f);  // refused
   Play(Line(100));
   player->PlaybackStep(1.0f);
-  EXPECT_FLOAT_EQ(player->playbackRate(), 1.0f);
-  EXPECT_FLOAT_EQ(player->playbackTime(), 1.0f);
+  EXPECT_FLOAT_EQ(player->playbackRate(), 1.5f) << "rubber band 0.5 times modifier 3";
+  EXPECT_FLOAT_EQ(player->playbackTime(), 1.5f);
 }
 
 TEST_F(GhostPlaybackTest, RewindKeepsFiredEventsAndStopsAtZero) {
@@ -207,6 +207,11 @@ TEST_F(GhostPlaybackTest, ResetEventResetsEveryPlayerButKeepsTheRecording) {
   EXPECT_EQ(other->playbackTime(), 0.0f);
   EXPECT_EQ(player->lastFrame(), 0);
   EXPECT_TRUE(player->isPlaying());
+  // The fade-in starts again from where the player stands now: halfway from 7 to the
+  // recording's 10 after one of two seconds.
+  player->SetLerpTime(2.0f);
+  player->PlaybackStep(1.0f);
+  EXPECT_EQ(driven.position, (Engine::Vector3{8.5f, 0, 0}));
   Engine::DestroyImmediate(go);
   GhostPlayer::SendGhostResetEvent();  // the destroyed player has left the event
 }

@@ -8,6 +8,7 @@
 #include "engine/object/sprite.h"
 #include "engine/object/type_registry.h"
 #include "engine/object/world.h"
+#include "engine/render/render_types.h"
 #include "engine/scene/prefab.h"
 #include "kits/patterns/Pattern.h"
 #include "kits/patterns/PatternTypes.h"
@@ -22,6 +23,7 @@ class PathsFixture : public EngineFixture {
   void SetUp() override {
     EngineFixture::SetUp();
     Engine::RegisterEngineObjectTypes(Engine::TypeRegistry::Get());
+    Engine::RegisterRenderTypes(Engine::TypeRegistry::Get());
     TQGameplay::RegisterSplineTypes(Engine::TypeRegistry::Get());
     TQGameplay::RegisterPatternTypes(Engine::TypeRegistry::Get());
     Engine::Log::SetCapture(&m_log);
@@ -38,15 +40,17 @@ class PathsFixture : public EngineFixture {
     s->CalculateDistribution();
     return s;
   }
-  /// A spline read from a template, as a scene would load it: `fields` are its JSON fields.
-  TQGameplay::Spline* LoadSpline(const nlohmann::json& fields) {
+  /// A component read from a template, as a scene would load it: `fields` are its JSON fields.
+  template <typename T>
+  T* LoadComponent(const std::string& type, const nlohmann::json& fields) {
     nlohmann::json component = fields;
-    component["type"] = "Spline";
+    component["type"] = type;
     nlohmann::json doc = {{"type", "Prefab"}, {"root", {{"name", "Loaded"}, {"components", {component}}}}};
     auto prefab = Engine::Prefab::FromJson(doc, "test/Loaded.json");
     Engine::GameObject* go = Engine::Instantiate(*prefab);
-    return go ? go->GetComponent<TQGameplay::Spline>() : nullptr;
+    return go ? go->GetComponent<T>() : nullptr;
   }
+  TQGameplay::Spline* LoadSpline(const nlohmann::json& fields) { return LoadComponent<TQGameplay::Spline>("Spline", fields); }
   /// Straight curves through the anchors, handles at a third and two thirds.
   static std::vector<Engine::Vector3> Straight(std::vector<Engine::Vector3> anchors) {
     std::vector<Engine::Vector3> pts{anchors[0]};

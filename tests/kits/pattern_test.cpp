@@ -66,13 +66,16 @@ TEST_F(PatternTest, LoopsWithPingPongPlayThreePassesAndCallBackOnce) {
   m->m_pingpong = true;
   int calls = 0;
   m->Play([&](float) { ++calls; }, 0.0f, 1.0f);
-  std::vector<float> ends;
+  std::vector<float> quarters;
   for (int pass = 0; pass < 3; ++pass) {
-    m->Advance(0.5f);
-    ends.push_back(m->transform()->localPosition().x);
-    m->Advance(0.5f);
+    m->Advance(0.25f);
+    quarters.push_back(m->transform()->localPosition().x);
+    m->Advance(0.75f);
   }
-  EXPECT_NEAR(ends[0], 0.5f, 1e-5f);
+  ASSERT_EQ(quarters.size(), 3u);
+  EXPECT_NEAR(quarters[0], 0.25f, 1e-5f);
+  EXPECT_NEAR(quarters[1], 0.75f, 1e-5f) << "the second pass runs back";
+  EXPECT_NEAR(quarters[2], 0.25f, 1e-5f);
   EXPECT_FALSE(m->active());
   EXPECT_EQ(calls, 1);
   EXPECT_NEAR(m->transform()->localPosition().x, 1.0f, 1e-5f) << "initial to end, back, and to the end again";
@@ -135,6 +138,7 @@ TEST_F(PatternTest, ASplineMovementRidesTheSplineBackwardsWhenReversed) {
   m->Play(nullptr, 0.0f, 1.0f);
   m->Advance(0.25f);
   ExpectNear(m->transform()->localPosition(), {7.5f, 0, 0}, 1e-3f);
+  ExpectNear(m->transform()->forward(), {1, 0, 0}, 1e-3f, "turned to face along the spline");
   ExpectNear(m->GetSplineDirection(0.5f), {1, 0, 0});
   EXPECT_EQ(m->GetSplineCount(), 1);
 }
@@ -177,6 +181,24 @@ TEST_F(PatternTest, LeftOverTimeCarriesSoTheChainDoesNotDrift) {
   Run(p, 10.0f, 0.25f);  // 10 s is ten whole cycles, whatever the step
   EXPECT_EQ(p->current(), 0);
   EXPECT_NEAR(p->currentMovement()->timer(), 0.0f, 1e-4f);
+}
+
+TEST_F(PatternTest, ChainsPlayedFrameByFrameKeepTheirPhaseAtEveryHandOver) {
+  struct Case { bool pingPong; std::vector<float> durations; float cycle; };
+  for (const Case& c : {Case{false, {0.3f, 0.7f}, 1.0f}, Case{true, {0.3f, 0.5f, 0.7f}, 3.0f}}) {
+    Engine::World::Get().Reset();
+    UseFrameRate(20.0);
+    Engine::GameObject* go = Object();
+    for (float d : c.durations) Add(go, Type::DELAY, d);
+    Pattern* p = Chain(go, c.pingPong);
+    Step();
+    p->PlayPattern();
+    // Each hand-over goes to a movement later in the update order: none may count its frame twice.
+    Step(static_cast<int>(std::lround((4 * c.cycle + 0.1f) * 20.0f)));
+    EXPECT_EQ(p->current(), 0) << c.pingPong;
+    EXPECT_FALSE(p->backwards()) << c.pingPong;
+    EXPECT_NEAR(p->currentMovement()->timer(), 0.1f, 1e-3f) << "four whole cycles, to the frame: " << c.pingPong;
+  }
 }
 
 TEST_F(PatternTest, ZeroCyclesHugeOffsetsAndEmptyChainsEnd) {

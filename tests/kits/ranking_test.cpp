@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/object/type_registry.h"
+#include "engine/scene/prefab.h"
 #include "engine/ui/image.h"
+#include "engine/ui/ui_types.h"
+#include "kits/tournaments/TournamentTypes.h"
 #include "engine/ui/text.h"
-#include "kits/tournaments/NameCollation.h"
+#include "engine/base/collation.h"
 #include "kits/tournaments/RankingWidgets.h"
 #include "tests/kits/tournament_fixture.h"
 
@@ -34,8 +38,8 @@ TEST_F(RankingTest, NamesCompareCultureAware) {
   AddPlayer("eve", 5);
   Step();
   EXPECT_EQ(Order(), (std::vector<std::string>{"Zoe", "eve", "Émile", "Adam"}));
-  EXPECT_LT(TQGameplay::NameCollation::Compare("Émile", "Eve"), 0);
-  EXPECT_LT(TQGameplay::NameCollation::Compare("a", "B"), 0);
+  EXPECT_LT(Engine::Collation::Compare("Émile", "Eve"), 0);
+  EXPECT_LT(Engine::Collation::Compare("a", "B"), 0);
 }
 
 TEST_F(RankingTest, TwoLocalPlayersStayConsistent) {
@@ -189,6 +193,40 @@ TEST_F(LiveBoardTest, CellsBeyondThePlayersAreHidden) {
   EXPECT_TRUE(cells[1].cell->gameObject()->activeSelf());
   EXPECT_FALSE(cells[2].cell->gameObject()->activeSelf());
   EXPECT_TRUE(extra.cell->gameObject()->activeSelf());  // no local player: stale but shown
+}
+
+TEST_F(RankingTest, TheStaticBoardMakesOneCellPerPlayerInTheOrderOfItsFirstFrame) {
+  Engine::RegisterUiTypes(Engine::TypeRegistry::Get());
+  TQGameplay::RegisterTournamentTypes(Engine::TypeRegistry::Get());
+  auto model = Engine::Prefab::FromJson(
+      nlohmann::json::parse(R"({"type": "Prefab", "root": {"name": "Cell", "transform": {"type": "RectTransform"},
+          "components": [{"type": "RankingCell", "m_nameText": {"ref": "name"}, "m_positionText": {"ref": "place"}}],
+          "children": [
+            {"name": "Name", "id": "name", "transform": {"type": "RectTransform"}, "components": [{"type": "Text"}]},
+            {"name": "Place", "id": "place", "transform": {"type": "RectTransform"}, "components": [{"type": "Text"}]}]}})"),
+      "test/Cell.json");
+  AddPlayer("Low", 5);
+  AddPlayer("High", 50);
+  AddPlayer("You", 20, true);
+  Step();
+  Engine::GameObject* layout = Engine::GameObject::Create("Layout");
+  Engine::GameObject* board = Engine::GameObject::Create("Board");
+  board->AddComponent<TQGameplay::RankingWidget>()->SetCellModel(model, layout->transform());
+  Step();
+  ASSERT_EQ(layout->transform()->childCount(), 3);
+  std::vector<std::string> names, places;
+  for (int i = 0; i < 3; ++i) {
+    auto* cell = layout->transform()->GetChild(i);
+    names.push_back(cell->Find("Name")->GetComponent<Engine::Text>()->text());
+    places.push_back(cell->Find("Place")->GetComponent<Engine::Text>()->text());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"High", "You", "Low"}));
+  EXPECT_EQ(places, (std::vector<std::string>{"1", "2", "3"}));
+
+  RankingManager::Instance()->SortedPlayers().front()->SetPoints(0);  // "High" drops to the bottom
+  Step();
+  EXPECT_EQ(layout->transform()->childCount(), 3) << "filled once, at its first frame";
+  EXPECT_EQ(layout->transform()->GetChild(0)->Find("Name")->GetComponent<Engine::Text>()->text(), "High");
 }
 
 TEST_F(RankingTest, NamesComeInOrderAndWrap) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "kits/patterns/PatternDrawer.h"
 #include "kits/splines/SplineDrawer.h"
 #include "kits/splines/SplinePlacer.h"
 #include "tests/kits/paths_fixture.h"
@@ -207,11 +208,22 @@ TEST_F(SplineTest, TheDrawerSamplesAccuracyPlusOnePoints) {
 }
 
 TEST_F(SplineTest, ADrawerOrPlacerWithoutASplineSaysSo) {
-  Engine::GameObject* go = Engine::GameObject::Create("Lonely");
-  go->AddComponent<TQGameplay::SplineDrawer>();
-  go->AddComponent<TQGameplay::SplinePlacer>();
+  Engine::GameObject::Create("LonelyDrawer")->AddComponent<TQGameplay::SplineDrawer>();
+  Engine::GameObject::Create("LonelyPlacer")->AddComponent<TQGameplay::SplinePlacer>();
   Step();
-  EXPECT_NE(m_log.find("Spline is null"), std::string::npos) << m_log;
+  EXPECT_NE(m_log.find("Spline is null (LonelyDrawer)"), std::string::npos) << m_log;
+  EXPECT_NE(m_log.find("Spline is null (LonelyPlacer)"), std::string::npos) << m_log;
+}
+
+TEST_F(SplineTest, TheDrawersTakeTheirLineMaterialFromData) {
+  const nlohmann::json fields = {{"m_lineMat", "Materials/Wheel"}};
+  auto* spline = LoadComponent<TQGameplay::SplineDrawer>("SplineDrawer", fields);
+  ASSERT_NE(spline, nullptr) << m_log;
+  ASSERT_NE(spline->m_lineMat, nullptr);
+  EXPECT_TRUE(spline->m_lineMat->name().ends_with("Materials/Wheel.json")) << spline->m_lineMat->name();
+  auto* pattern = LoadComponent<TQGameplay::PatternDrawer>("PatternDrawer", fields);
+  ASSERT_NE(pattern, nullptr) << m_log;
+  EXPECT_EQ(pattern->m_lineMat, spline->m_lineMat) << "one material for both";
 }
 
 TEST_F(SplineTest, PlacementParametersAreCountedAndCapped) {

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "core/Tarquel.h"
+#include "engine/object/world.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/scene_manager.h"
 #include "tests/kits/tournament_fixture.h"
 
 namespace MillraceTest {
@@ -141,6 +147,29 @@ TEST_F(TournamentTest, ResultsAreaOfAnotherTypeIsNone) {
   EXPECT_EQ(manager->GetResultsArea<Other>(), nullptr);
   Engine::DestroyImmediate(go);
   EXPECT_EQ(manager->GetResultsArea<Area>(), nullptr);
+}
+
+TEST_F(TournamentTest, TheResultsAreaLoadsBesideTheGameAndUnloadsAgain) {
+  std::filesystem::create_directories(scratch->Path() / "assets" / "scenes");
+  std::ofstream(scratch->Path() / "assets" / "scenes" / "Results.json") << R"({"type": "Scene", "objects": [{"name": "Podium"}]})";
+  Engine::Resources::SetAssetRoot(scratch->Path() / "assets");
+  Engine::SceneManager::SetBuildIndex({"scenes/Results"});
+  manager->SetResultsAreaScene(TQGameplay::SceneReference{"Results"});
+  Engine::GameObject* kept = Engine::GameObject::Create("Game");
+  int loaded = 0, unloaded = 0;
+  manager->LoadTournamentArea([&] { ++loaded; });
+  Step();
+  EXPECT_EQ(loaded, 1);
+  EXPECT_TRUE(Engine::SceneManager::GetSceneByName("Results").IsValid());
+  EXPECT_NE(Engine::World::Get().Find("Podium"), nullptr);
+  EXPECT_EQ(Engine::World::Get().Find("Game"), kept) << "loaded beside what is there";
+
+  manager->UnloadTournamentArea([&] { ++unloaded; });
+  Step(3);
+  EXPECT_EQ(unloaded, 1);
+  EXPECT_FALSE(Engine::SceneManager::GetSceneByName("Results").IsValid());
+  EXPECT_EQ(Engine::World::Get().Find("Podium"), nullptr);
+  EXPECT_EQ(Engine::World::Get().Find("Game"), kept);
 }
 
 }  // namespace

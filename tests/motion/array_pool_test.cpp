@@ -6,7 +6,10 @@
 
 #include "engine/input/input.h"
 #include "engine/object/world.h"
+#include "core/EditorAttributes.h"
+#include "engine/object/type_registry.h"
 #include "motion/ArrayExt.h"
+#include "motion/FieldInfoExt.h"
 #include "motion/ObjectExtensions.h"
 #include "motion/Pool.h"
 #include "motion/SmoothDamp.h"
@@ -123,12 +126,53 @@ TEST_F(PoolTest, AnIdleElementDestroyedElsewhereIsSkipped) {
   EXPECT_EQ(pool.GetElement(), nullptr);
 }
 
+struct Marker : Engine::Behaviour {};
+
 TEST_F(PoolTest, GetComponentInSelfOrFirstParentClimbs) {
   Engine::GameObject* root = Engine::GameObject::Create("Root");
   Engine::GameObject* mid = Engine::GameObject::Create("Mid", root->transform());
   Engine::GameObject* leaf = Engine::GameObject::Create("Leaf", mid->transform());
-  EXPECT_EQ(TQGameplay::GetComponentInSelfOrFirstParent<Engine::Transform>(leaf), leaf->transform());
-  EXPECT_EQ(TQGameplay::GetComponentInSelfOrFirstParent<Engine::Transform>(nullptr), nullptr);
+  EXPECT_EQ(TQGameplay::GetComponentInSelfOrFirstParent<Marker>(leaf), nullptr) << "none anywhere up the line";
+  auto* top = root->AddComponent<Marker>();
+  EXPECT_EQ(TQGameplay::GetComponentInSelfOrFirstParent<Marker>(leaf), top) << "two levels up";
+  auto* nearer = mid->AddComponent<Marker>();
+  EXPECT_EQ(TQGameplay::GetComponentInSelfOrFirstParent<Marker>(leaf), nearer) << "the nearest ancestor wins";
+  auto* own = leaf->AddComponent<Marker>();
+  EXPECT_EQ(TQGameplay::GetComponentInSelfOrFirstParent<Marker>(leaf), own) << "its own comes first";
+  EXPECT_EQ(TQGameplay::GetComponentInSelfOrFirstParent<Marker>(nullptr), nullptr);
+}
+
+struct Marked : Engine::Behaviour {
+  std::string m_layer;
+  std::string m_plain;
+  static void Reflect(Engine::TypeBuilder<Marked>& t) {
+    t.Field("m_layer", &Marked::m_layer)
+        .Attribute(TextLookupAttribute("menu_", true))
+        .Attribute(SortingLayerAttribute("UI"))
+        .Attribute(SortingLayerAttribute("Second"));
+    t.Field("m_plain", &Marked::m_plain);
+  }
+};
+struct MarkedChild : Marked {};
+
+TEST(FieldInfoExtTest, FieldsGiveBackTheFirstAttributeOfAKindInheritedOnesIncluded) {
+  using TQGameplay::FieldInfoExt::GetCustomAttribute;
+  auto& registry = Engine::TypeRegistry::Get();
+  registry.Component<Marked>("FieldInfoExtMarked");
+  registry.Component<MarkedChild, Marked>("FieldInfoExtMarkedChild");
+  const Engine::FieldInfo* layer = registry.Find("FieldInfoExtMarkedChild")->FindField("m_layer");
+  ASSERT_NE(layer, nullptr);
+  const auto* sorting = GetCustomAttribute<SortingLayerAttribute>(*layer);
+  ASSERT_NE(sorting, nullptr) << "declared on the base type";
+  EXPECT_EQ(sorting->m_layerName, "UI") << "the first of its kind";
+  const auto* lookup = GetCustomAttribute<TextLookupAttribute>(*layer);
+  ASSERT_NE(lookup, nullptr);
+  EXPECT_EQ(lookup->filter, "menu_");
+  EXPECT_EQ(GetCustomAttribute<AutohookAttribute>(*layer), nullptr);
+  EXPECT_EQ(GetCustomAttribute<SortingLayerAttribute>(*registry.Find("FieldInfoExtMarked")->FindField("m_plain")), nullptr);
+  Engine::TypeInfo scratch;
+  Engine::TypeBuilder<Marked> builder(scratch);
+  EXPECT_THROW(builder.Attribute(AutohookAttribute{}), std::logic_error) << "an attribute needs a field before it";
 }
 
 TEST_F(PoolTest, FollowersUseTheScaledFrameTime) {

@@ -99,6 +99,50 @@ TEST_F(IndicatorsTest, MarkersShowOffScreenOnlyOrWithClearOnExitOnlyUntilTheTarg
   EXPECT_FALSE(Marker(clearing, 0)->activeSelf()) << "gone for good after it left";
 }
 
+TEST_F(IndicatorsTest, AForcedMarkerShowsOnScreenAndScalesWithItsDistanceFromTheCentre) {
+  OnScreenIndicators* ind = MakeIndicators([](OnScreenIndicators& i) { i.m_scaleWithDistance = true; });
+  Engine::GameObject* forced = Target(ON_SCREEN, "Forced");
+  Engine::GameObject* plain = Target(ON_SCREEN, "Plain");
+  ind->AddTarget(forced, true);
+  ind->AddTarget(plain);
+  Step();
+  EXPECT_TRUE(Marker(ind, 0)->activeSelf()) << "forced: shown on screen";
+  EXPECT_FALSE(Marker(ind, 1)->activeSelf());
+  // At the centre d = 0: k = min + (max - clamp(0, min, max)) = 2.
+  EXPECT_NEAR(Marker(ind, 0)->transform()->localScale().x, 2.0f, 1e-5f);
+
+  // Four tenths of the screen out on both axes: d = 0.566, q = 1.131, k = 1.869; a marker on
+  // screen takes it at once.
+  forced->transform()->SetPosition(camera->ScreenToWorldPoint({900, 450, 10}));
+  Step();
+  EXPECT_NEAR(Marker(ind, 0)->transform()->localScale().x, 1.0f + (2.0f - 2.0f * std::sqrt(0.32f)), 1e-3f);
+}
+
+TEST_F(IndicatorsTest, HideShowAndClearAllTargets) {
+  OnScreenIndicators* ind = MakeIndicators();
+  ind->AddTarget(Target(FAR_LEFT));
+  ind->AddTarget(Target(FAR_RIGHT));
+  Step();
+  EXPECT_TRUE(Marker(ind, 0)->activeSelf());
+  ind->Hide();
+  Step();
+  EXPECT_FALSE(Marker(ind, 0)->activeSelf());
+  EXPECT_FALSE(Marker(ind, 1)->activeSelf());
+  ind->Show();
+  Step();
+  EXPECT_TRUE(Marker(ind, 0)->activeSelf());
+  EXPECT_TRUE(Marker(ind, 1)->activeSelf());
+  Engine::Ref<Engine::GameObject> first(Marker(ind, 0));
+  ind->ClearAllTargets();
+  EXPECT_TRUE(ind->TargetData().empty());
+  Step();
+  EXPECT_FALSE(first) << "the markers are destroyed with their entries";
+  ind->AddTarget(Target(FAR_LEFT));
+  Step();
+  ASSERT_EQ(ind->TargetData().size(), 1u);
+  EXPECT_TRUE(Marker(ind, 0)->activeSelf()) << "the emptied list takes new targets";
+}
+
 TEST_F(IndicatorsTest, EnterFiresOnceAndExitOnlyAfterEnter) {
   OnScreenIndicators* ind = MakeIndicators();
   std::vector<std::string> log;

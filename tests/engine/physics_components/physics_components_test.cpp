@@ -104,7 +104,6 @@ struct Recorder : Behaviour, CollisionListener {
 TEST_F(PhysicsComponentsTest, TriggersReportEnterAndExit) {
   GameObject* zone = Box("zone", {0, 0, 0});
   zone->GetComponent<BoxCollider>()->isTrigger = true;
-  zone->GetComponent<BoxCollider>()->Refresh();
   auto* rec = zone->AddComponent<Recorder>();
   GameObject* mover = Box("mover", {5, 0, 0});
   auto* rb = mover->AddComponent<Rigidbody>();
@@ -115,6 +114,29 @@ TEST_F(PhysicsComponentsTest, TriggersReportEnterAndExit) {
   mover->transform()->SetPosition({5, 0, 0});
   Step(2);
   EXPECT_EQ(rec->log, (std::vector<std::string>{"enter mover", "exit mover"}));
+}
+
+TEST_F(PhysicsComponentsTest, ShapeAndTriggerChangedAfterEnableReachTheBody) {
+  GameObject* floor = Box("floor", {0, 0, 0});
+  auto* box = floor->GetComponent<BoxCollider>();
+  auto* rec = floor->AddComponent<Recorder>();
+  GameObject* ball = GameObject::Create("ball");
+  ball->transform()->SetPosition({0, 3, 0});
+  ball->AddComponent<SphereCollider>()->radius = 0.25f;
+  ball->AddComponent<Rigidbody>();
+  Step(100);
+  EXPECT_NEAR(ball->transform()->position().y, 0.75f, 0.02f) << "rests on the 1-unit solid box";
+
+  box->size = {4, 4, 4};
+  ball->transform()->SetPosition({0, 4, 0});
+  EXPECT_NEAR(box->bounds().size().y, 4.0f, 1e-4f);
+  Step(100);
+  EXPECT_NEAR(ball->transform()->position().y, 2.25f, 0.02f) << "rests on the 4-unit box";
+
+  box->isTrigger = true;
+  Step(60);
+  EXPECT_LT(ball->transform()->position().y, -2.0f) << "falls through the trigger";
+  EXPECT_EQ(rec->log, (std::vector<std::string>{"enter ball", "exit ball"}));
 }
 
 }  // namespace

@@ -9,6 +9,10 @@
 #include "economy/EconomyTypes.h"
 #include "engine/anim_components/animator.h"
 #include "engine/input/input.h"
+#include "engine/base/smooth_damp.h"
+#include "engine/base/time.h"
+#include "engine/scene/prefab.h"
+#include "engine/object/world.h"
 #include "engine/object/sprite.h"
 #include "engine/object/type_registry.h"
 #include "engine/rig/rig.h"
@@ -135,9 +139,13 @@ TEST_F(CleaningTest, MakeMoreWetApproachesOneWithoutPassingIt) {
   BuildRig();
   rig->m_wetnessReductionRate = 1.0f;
   float last = 0.0f;
+  // The engine's critically damped follower with 0.1 s of smoothing, fed the same frame times.
+  float expected = 0.0f, velocity = 0.0f;
   for (int i = 0; i < 60; ++i) {
+    expected = Mathf::SmoothDamp(expected, 1.0f, velocity, 0.1f, Time::deltaTime());
     rig->MakeMoreWet();
     Step();
+    EXPECT_NEAR(rig->wetness(), expected, 1e-5f) << "frame " << i;
     EXPECT_GE(rig->wetness(), last);
     EXPECT_LE(rig->wetness(), 1.0f);
     last = rig->wetness();
@@ -192,6 +200,42 @@ TEST_F(CleaningTest, DropsFallFasterWhenWetAndNeverMoreThanACapPerFrame) {
   EXPECT_LT(drips->dripTimer(), 1.0f);
 }
 
+TEST_F(CleaningTest, TheDripTimerHalvesOnANewPositionAndKeepsAMinimumRate) {
+  BuildRig({0.0f, 1.0f});
+  rig->m_wetnessReductionRate = 1.0f;
+  rig->SetWetness(1.0f);
+  Step(30);
+  const float half = drips->dripTimer();
+  EXPECT_NEAR(half, 0.5f, 0.02f);
+  rig->SetWetness(0.0f);
+  Step(10);
+  EXPECT_FLOAT_EQ(drips->dripTimer(), half) << "dry: no rate, not even the minimum";
+  dirty->m_dripPositionsParent->GetChild(1)->SetPosition({1.0f, -1.0f, 0.0f});
+  Step();
+  EXPECT_EQ(drips->lastDripPosition(), 1);
+  EXPECT_FLOAT_EQ(drips->dripTimer(), half * 0.5f) << "a new lowest position halves the timer";
+
+  rig->SetWetness(0.01f);
+  Step(60);
+  EXPECT_NEAR(drips->dripTimer(), half * 0.5f + 0.1f, 0.005f) << "past 0.2 the rate is at least 0.1";
+}
+
+TEST_F(CleaningTest, AFallenDropLivesTwoSecondsEvenWhenItsDripsAreGone) {
+  BuildRig();
+  drips->m_dripPrefab = Prefab::FromJson({{"type", "Prefab"}, {"root", {{"name", "Drop"}}}}, "test/Drop.json");
+  rig->m_wetnessReductionRate = 1.0f;
+  rig->SetWetness(1.0f);
+  for (int i = 0; i < 120 && drips->dropsFallen() == 0; ++i) Step();
+  ASSERT_EQ(drips->dropsFallen(), 1);
+  const auto drops = [] { return World::Get().FindObjectsOfType<FallenDrop>().size(); };
+  EXPECT_EQ(drops(), 1u);
+  DestroyImmediate(drips->gameObject());
+  Step(115);
+  EXPECT_EQ(drops(), 1u) << "still falling before its two seconds are up";
+  Step(10);
+  EXPECT_EQ(drops(), 0u) << "gone after two seconds, with no drips left to remove it";
+}
+
 TEST_F(CleaningTest, NoDripPositionsLeavesTheDripsIdle) {
   BuildRig({});
   rig->SetWetness(1.0f);
@@ -237,21 +281,30 @@ class DragTest : public CleaningTest {
 };
 
 TEST_F(DragTest, TheBottomSquareMovesTheRigAlongTheFloor) {
+  // 5 pixels a frame asks for far more speed than 0.1 a frame of acceleration gives: the
+  // velocity ramps 0.1, 0.2, ... 2.0 over the 20 moving frames, along the drag's diagonal.
+  player->m_maxNozzleAcceleration = 6.0f;
   Drag({270, 200}, {100, 100}, 20);
   EXPECT_EQ(player->moveMode(), PlayerController::MoveMode::TRANSLATE);
   Vector3 p = rig->transform()->position();
-  EXPECT_GT(p.x, 0.0f);
-  EXPECT_GT(p.z, 0.0f) << "upward pointer motion moves along the depth axis";
+  const float along = 0.1f * 210.0f / 60.0f / std::sqrt(2.0f);
+  EXPECT_NEAR(p.x, along, 0.01f);
+  EXPECT_NEAR(p.z, along, 0.01f) << "upward pointer motion moves along the depth axis";
   EXPECT_FLOAT_EQ(p.y, 0.0f);
   EXPECT_EQ(dirty->transform()->rotation(), Quaternion::identity());
 }
 
 TEST_F(DragTest, AboveTheSquareTurnsTheObject) {
+  const Quaternion start = Quaternion::Euler(0, 0, 90);
+  dirty->transform()->SetRotation(start);
   Drag({270, 800}, {100, 0}, 20);
   EXPECT_EQ(player->moveMode(), PlayerController::MoveMode::ROTATE);
   EXPECT_EQ(rig->transform()->position(), Vector3::zero());
-  // Rightward motion turns about -y: the object's forward swings towards -x.
-  EXPECT_LT((dirty->transform()->rotation() * Vector3::forward()).x, -0.01f);
+  // The turn is applied in world space: rightward motion turns about the world's -y, whatever
+  // the object's own axes (a turn about its local y would be about the world's -x here).
+  Quaternion turn = dirty->transform()->rotation() * start.Inverse();
+  EXPECT_NEAR(Vector3::Distance(turn * Vector3::up(), Vector3::up()), 0.0f, 1e-4f);
+  EXPECT_LT((turn * Vector3::forward()).x, -0.01f) << "forward swings towards -x";
 }
 
 TEST_F(DragTest, APausedFrameOrAScreenOfNoWidthMovesNothing) {
@@ -281,6 +334,9 @@ TEST_F(CleaningTest, TheNozzleSpotGrowsAndWetsTheRig) {
   BuildRig();
   rig->m_wetnessReductionRate = 1.0f;
   dirty->transform()->SetPosition({0, 3, 0});
+  GameObject* blocker = GameObject::Create("NotTheObject");  // on the default layer, in the way
+  blocker->transform()->SetPosition({0, 1.5f, 0});
+  blocker->AddComponent<BoxCollider>();
   GameObject* nozzleObject = GameObject::Create("Nozzle");
   auto* nozzle = nozzleObject->AddComponent<Nozzle>();
   nozzle->m_paintSphere = nozzleObject->AddComponent<SpherePainter>();
@@ -291,7 +347,7 @@ TEST_F(CleaningTest, TheNozzleSpotGrowsAndWetsTheRig) {
   EXPECT_TRUE(nozzle->hitting());
   EXPECT_NEAR(nozzle->paintTime(), 30.0f / 60.0f, 0.02f);
   EXPECT_NEAR(nozzle->m_paintSphere->radius, nozzle->RadiusAt(nozzle->paintTime()), 1e-5f);
-  EXPECT_NEAR(nozzle->lastHitPoint().y, 2.5f, 1e-3f) << "the box's bottom face";
+  EXPECT_NEAR(nozzle->lastHitPoint().y, 2.5f, 1e-3f) << "the object's bottom face: other layers are passed through";
   EXPECT_GT(rig->wetness(), 0.9f);
 
   nozzle->m_radiusGrowthDuration = 0.0f;

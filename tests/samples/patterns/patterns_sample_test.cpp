@@ -13,7 +13,7 @@ TEST(PatternsSample, TheChainsGoThroughTheirPhasesAndTurn) {
                                      "wait 30f\ndump {dir}/rotate.json\n"
                                      "wait 54f\ndump {dir}/scale.json\n"
                                      "wait 60f\ndump {dir}/spline.json\n"
-                                     "wait 84f\ndump {dir}/delay.json\n"
+                                     "wait 90f\ndump {dir}/delay.json\n"
                                      "wait 60f\n");
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const auto& d = run.dumps;
@@ -22,11 +22,12 @@ TEST(PatternsSample, TheChainsGoThroughTheirPhasesAndTurn) {
   EXPECT_EQ(d.at("spline")["figures"]["loopPhase"], "SPLINE");
   EXPECT_EQ(d.at("delay")["figures"]["loopPhase"], "DELAY");
   EXPECT_EQ(d.at("delay")["figures"]["pingPongPhase"], "DELAY");
-  // At 4.8 s the looping cube is back in its first phase; the ping-pong one waited twice and
-  // now rides back.
+  // The run's own dump comes on frame 295, just past 4.9 s: the looping cube is that far past
+  // one cycle into its first phase, to the frame, since the carried time keeps the chain from
+  // drifting. The ping-pong one waited twice and now rides back.
   EXPECT_EQ(run.figures["loopPhase"], "ROTATION") << run.figures.dump();
   EXPECT_EQ(run.figures["loopStep"], 0);
-  EXPECT_NEAR(run.figures["loopTimer"].get<float>(), 0.5f, 0.1f);
+  EXPECT_NEAR(run.figures["loopTimer"].get<float>(), 295.0f / 60.0f - 4.3f, 0.001f);
   EXPECT_EQ(run.figures["pingPongPhase"], "SPLINE") << run.figures.dump();
   EXPECT_EQ(run.figures["pingPongBackwards"], true);
 

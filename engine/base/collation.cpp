@@ -1,4 +1,4 @@
-#include "kits/tournaments/NameCollation.h"
+#include "engine/base/collation.h"
 
 #include <memory>
 
@@ -8,7 +8,7 @@
 
 #include "engine/base/log.h"
 
-namespace TQGameplay::NameCollation {
+namespace Engine::Collation {
 namespace {
 
 const icu::Collator* RootCollator() {
@@ -16,7 +16,7 @@ const icu::Collator* RootCollator() {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::Collator> c(icu::Collator::createInstance(icu::Locale::getRoot(), status));
     if (U_FAILURE(status)) {
-      Engine::Log::Error("NameCollation: ICU has no root collation (", u_errorName(status), "); names compare by code point");
+      Log::Error("Collation: ICU has no root collation (", u_errorName(status), "); text compares by code point");
       c.reset();
     }
     return c;
@@ -36,18 +36,18 @@ int Compare(std::string_view a, std::string_view b) {
   return a.compare(b);
 }
 
-std::string SortKey(std::string_view name) {
+std::string SortKey(std::string_view text) {
   const icu::Collator* c = RootCollator();
-  if (!c) return std::string(name);
-  const icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())));
+  if (!c) return std::string(text);
+  const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
   std::string key(64, '\0');
-  int32_t length = c->getSortKey(text, reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
+  int32_t length = c->getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
   if (length > static_cast<int32_t>(key.size())) {
     key.resize(static_cast<size_t>(length));
-    length = c->getSortKey(text, reinterpret_cast<uint8_t*>(key.data()), length);
+    length = c->getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()), length);
   }
   key.resize(static_cast<size_t>(length > 0 ? length - 1 : 0));  // without the closing zero
   return key;
 }
 
-}  // namespace TQGameplay::NameCollation
+}  // namespace Engine::Collation

@@ -247,9 +247,9 @@ void Program::ReflectUniforms() {
   const std::vector<GLint> blockIndex = each(GL_UNIFORM_BLOCK_INDEX), offset = each(GL_UNIFORM_OFFSET),
                            arrayStride = each(GL_UNIFORM_ARRAY_STRIDE), matrixStride = each(GL_UNIFORM_MATRIX_STRIDE),
                            rowMajor = each(GL_UNIFORM_IS_ROW_MAJOR);
-  // Samplers take texture units in order; the program must be current to set them.
-  GLint previous = 0;
-  glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+  // Samplers take texture units in order; the program must be current to set them. It stays
+  // current: every draw and dispatch makes its own program current first, and the one that was
+  // may have been deleted meanwhile.
   glUseProgram(id);
   int nextUnit = 0;
   for (GLint u = 0; u < count; ++u) {
@@ -283,7 +283,6 @@ void Program::ReflectUniforms() {
     }
     m_uniforms.push_back(std::move(uni));
   }
-  glUseProgram(static_cast<GLuint>(previous));
 }
 
 // Storage blocks and their variables: OpenGL ES 3.1's program interface queries.

@@ -96,6 +96,7 @@ class SurfacelessContext final : public GpuContext {
   GpuContextKind Kind() const override { return GpuContextKind::Headless; }
   void Present() override { glFlush(); }
   Vector2Int DrawableSize() const override { return {0, 0}; }
+  void* ProcAddress(const char* name) const override { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
 
   using GpuContext::Initialise;
 

@@ -53,7 +53,7 @@ class SurfacelessContext final : public GpuContext {
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (getPlatformDisplay == nullptr) throw GpuUnavailable("EGL: eglGetPlatformDisplayEXT is missing");
-    m_display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    m_display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, nullptr, nullptr);  // the default display
     if (m_display == EGL_NO_DISPLAY) throw GpuUnavailable("EGL: no surfaceless display (" + EglErrorText() + ")");
     EGLint major = 0, minor = 0;
     if (eglInitialize(m_display, &major, &minor) != EGL_TRUE) {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -94,16 +95,29 @@ TEST(GpuPathsTest, TheEs30PathShowsThePictureOfTheEs31Path) {
   EXPECT_LE(share, 0.005);
 }
 
-TEST(GpuPathsTest, ABadPathSettingStopsTheGameWithItsName) {
+// What the game prints on standard error, and its exit status, for a short run with `prefix`
+// before the command and `options` after it.
+std::pair<int, std::string> ShortRun(const std::string& prefix, const std::string& options) {
   const char* root = std::getenv("MILLRACE_TEST_TMP");
-  const fs::path dir = fs::path(root && *root ? root : "/tmp") / "gpu-paths" / ("bad-" + std::to_string(::getpid()));
+  const fs::path dir = fs::path(root && *root ? root : "/tmp") / "gpu-paths" / ("short-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  const std::string cmd = "MILLRACE_GLES=2.0 " + std::string(MILLRACE_EXE) + " --headless --quiet --frames 5 --data-dir " +
+  const std::string cmd = prefix + " " + MILLRACE_EXE + " --headless --frames 5 " + options + " --data-dir " +
                           (dir / "data").string() + " 2> " + (dir / "stderr.txt").string();
-  EXPECT_NE(std::system(cmd.c_str()), 0);
+  const int status = std::system(cmd.c_str());
   std::ifstream in(dir / "stderr.txt");
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return {status, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())};
+}
+
+TEST(GpuPathsTest, ABadPathSettingStopsTheGameWithItsName) {
+  const auto [status, text] = ShortRun("MILLRACE_GLES=2.0", "--quiet");
+  EXPECT_NE(status, 0);
   EXPECT_NE(text.find("MILLRACE_GLES"), std::string::npos) << text;
+}
+
+TEST(GpuPathsTest, AskingForTheGpuKernelWithoutComputeSaysWhy) {
+  const auto [status, text] = ShortRun("MILLRACE_GLES=3.0", "--quiet --compute gpu");
+  EXPECT_EQ(status, 0) << "the game runs on, without its stream";
+  EXPECT_NE(text.find("OpenGL ES 3.0 path, which has no compute shaders"), std::string::npos) << text;
 }
 
 }  // namespace

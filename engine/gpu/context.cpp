@@ -193,18 +193,18 @@ void GpuContext::Initialise(GpuPath requested) {
 
 void GpuContext::ReadEs31Limits(int major, int minor) {
   GpuDetail::Es31Functions& f = s_es31;
-  auto Find = [this](auto& slot, std::initializer_list<const char*> names) {
+  auto find = [this](auto& slot, std::initializer_list<const char*> names) {
     slot = nullptr;
     for (const char* name : names) {
       if (slot == nullptr) slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(ProcAddress(name));
     }
   };
-  Find(f.dispatchCompute, {"glDispatchCompute"});
-  Find(f.memoryBarrier, {"glMemoryBarrier"});
-  Find(f.drawElementsIndirect, {"glDrawElementsIndirect"});
-  Find(f.getProgramInterfaceiv, {"glGetProgramInterfaceiv"});
-  Find(f.getProgramResourceiv, {"glGetProgramResourceiv"});
-  Find(f.getProgramResourceName, {"glGetProgramResourceName"});
+  find(f.dispatchCompute, {"glDispatchCompute"});
+  find(f.memoryBarrier, {"glMemoryBarrier"});
+  find(f.drawElementsIndirect, {"glDrawElementsIndirect"});
+  find(f.getProgramInterfaceiv, {"glGetProgramInterfaceiv"});
+  find(f.getProgramResourceiv, {"glGetProgramResourceiv"});
+  find(f.getProgramResourceName, {"glGetProgramResourceName"});
   if (!f.dispatchCompute || !f.memoryBarrier || !f.drawElementsIndirect || !f.getProgramInterfaceiv ||
       !f.getProgramResourceiv || !f.getProgramResourceName) {
     throw GpuUnavailable("OpenGL ES 3.1: the driver of \"" + m_renderer + "\" lacks some of its entry points");
@@ -223,7 +223,7 @@ void GpuContext::ReadEs31Limits(int major, int minor) {
     const std::string e = name ? name : "";
     textureBuffers = e == "GL_OES_texture_buffer" || e == "GL_EXT_texture_buffer";
   }
-  if (textureBuffers) Find(f.texBuffer, {"glTexBuffer", "glTexBufferOES", "glTexBufferEXT"});
+  if (textureBuffers) find(f.texBuffer, {"glTexBuffer", "glTexBufferOES", "glTexBufferEXT"});
   textureBuffers = textureBuffers && f.texBuffer != nullptr;
   m_limits.textureBuffers = textureBuffers;
   if (textureBuffers) m_limits.maxTextureBufferSize = GetInt(GL_MAX_TEXTURE_BUFFER_SIZE);

@@ -216,7 +216,7 @@ def main(argv=None):
     for v in violations:
         print(format_violation(*v))
     if violations:
-        print(f"{len(violations)} violation(s) of the layer order in README.md's '{LAYERS_HEADING}'", file=sys.stderr)
+        print(f"{len(violations)} violation(s) of the include rules in README.md's '{LAYERS_HEADING}'", file=sys.stderr)
         return 1
     return 0
 

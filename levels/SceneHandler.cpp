@@ -79,10 +79,9 @@ Engine::Routine SceneHandler::AfterScenarioLoaded(Action scenarioLoaded) {
   m_nextRootForward = Engine::Vector3::forward();
 }
 
-void SceneHandler::Awake() {
-  MonoSingleton<SceneHandler>::Awake();
-  // One subscription for every handler there will be; a root that arrives while there is no
-  // handler stays where it was authored.
+void SceneHandler::Init() {
+  // One subscription for every handler there will be (Init runs again after a reset of the
+  // singletons); a root that arrives while there is no handler stays where it was authored.
   SceneRoot::Arrived -= &SceneHandler::PlaceArrivedRoot;
   SceneRoot::Arrived += &SceneHandler::PlaceArrivedRoot;
 }

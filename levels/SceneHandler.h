@@ -26,8 +26,7 @@ class SceneHandler : public TQCore::Utils::MonoSingleton<SceneHandler> {
  public:
   using Action = std::function<void()>;
 
-  void Init() override {}
-  void Awake() override;
+  void Init() override;
 
   /// Loads the scenes in order under `key`. With `keepSamePos` the scenario starts where the
   /// previous one started; else with `resetPosition` at the origin; else where the chain

@@ -16,7 +16,9 @@ void Mills::Awake() {
 
 void Mills::Config() {
   for (auto& p : m_hitPoint)
-    if (p) p->Config(this);
+    if (p) p->Config([mill = Engine::Ref<Mills>(this)] {
+      if (mill) mill->ApplyForce();
+    });
 }
 
 void Mills::Configure(std::shared_ptr<MillsData> data) {

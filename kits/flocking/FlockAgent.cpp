@@ -45,7 +45,7 @@ void FlockAgent::Update() {
   }
   if (IFlockableAgent* driven = m_flockableAgent.get()) driven->SetVelocity(v);
   // The mover may have moved this agent at once: the agents after it must see it there.
-  if (FlockLead* lead = m_flockLead.get()) lead->AgentMoved(this);
+  if (IFlock* flock = m_flockLead.get()) flock->AgentMoved(this);
 }
 
 }  // namespace TQGameplay

@@ -36,6 +36,9 @@ class IFlock {
   /// flock has no leader.
   virtual Engine::Vector3 FlockVelocity(const FlockAgent* agent) = 0;
   virtual float MaxVelocity() const = 0;
+  /// The agent has moved since the frame's first query (its mover moved it at once), so the
+  /// agents after it see it at its new place.
+  virtual void AgentMoved(const FlockAgent* agent) = 0;
 };
 
 }  // namespace TQGameplay

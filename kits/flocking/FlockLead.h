@@ -58,7 +58,7 @@ class FlockLead : public Engine::Behaviour, public IFlock {
   float RepulsiveForce(float distance) const;
   Engine::Vector3 CumulativeRepulsiveForce(const FlockAgent* fromAgent);
   /// The agent has moved since the frame's first query: its grid entry follows.
-  void AgentMoved(const FlockAgent* agent);
+  void AgentMoved(const FlockAgent* agent) override;
   FlockAgent* GetClosestAgent(const FlockAgent* fromTarget) const;
   /// `radius` bounds the squared distance (4 admits agents up to 2 units away).
   FlockAgent* GetClosestAgentThatCanDoSomething(const FlockAgent* fromAgent, const CanAgentDoSomething& canDoDelegate,

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/ConfigParams.h"
+#include "core/Tarquel.h"
 #include "economy/BaseBank.h"
 #include "engine/object/game_object.h"
 #include "engine/object/type_registry.h"
@@ -77,11 +78,12 @@ void Mills::UpdateFx() {
       if (fx) fx->SetActive(false);
     });
   }
+  if (m_coinSound.audioClip) Tarquel::PlayOneShotSFX(m_coinSound, 1.0f);
   if (auto* bank = TQGameplay::BaseBank::Instance(); bank && m_data) bank->AddMoney(m_data->money, "none", "collect", "");
 }
 
 void Mills::Reflect(Engine::TypeBuilder<Mills>& t) {
   t.Field("m_anim", &Mills::m_anim).Field("m_hitPoint", &Mills::m_hitPoint).Field("m_coinFx", &Mills::m_coinFx);
   t.Field("m_coinValue", &Mills::m_coinValue).Field("m_animCoin", &Mills::m_animCoin).Field("m_dir", &Mills::m_dir);
-  t.Field("m_data", &Mills::m_data);
+  t.Field("m_data", &Mills::m_data).Field("m_coinSound", &Mills::m_coinSound);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "audio/api/AudioClipReference.h"
 #include "engine/physics_components/physics_components.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/board/HitPoint.h"
@@ -28,6 +29,8 @@ class Mills : public MillsObjects {
   float m_previousAngle = 0.0f;
   float m_angleGain = 0.0f;
   std::shared_ptr<MillsData> m_data;
+  /// Played with every payout.
+  TQAudio::AudioClipReference m_coinSound;
 
   void Configure(std::shared_ptr<MillsData> data);
   void Config();

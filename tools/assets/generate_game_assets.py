@@ -203,6 +203,18 @@ def vibration_picture(size=96, colour="#2F6DB5"):
     return pic
 
 
+def note_picture(size=96, colour="#2F6DB5"):
+    """Two beamed eighth notes: the music switch's icon."""
+    pic = Picture(size, size)
+    u = size / 96
+    ink = rgba(colour)
+    for hx in (30, 66):
+        pic.fill(lambda x, y, hx=hx: ((x - hx * u) / (11 * u)) ** 2 + ((y - 70 * u) / (8.5 * u)) ** 2 <= 1, ink)
+        pic.fill(in_polygon([((hx + 7) * u, 22 * u), ((hx + 11) * u, 22 * u), ((hx + 11) * u, 70 * u), ((hx + 7) * u, 70 * u)]), ink)
+    pic.fill(in_polygon([(37 * u, 16 * u), (77 * u, 8 * u), (77 * u, 20 * u), (37 * u, 28 * u)]), ink)
+    return pic
+
+
 def balloon_picture(size=64):
     pic = Picture(size, size)
     u = size / 64
@@ -229,6 +241,8 @@ gear_picture().save("Resources/Sprites/Textures/Gear.png")
 sprite("Gear", "Gear")
 speaker_picture().save("Resources/Sprites/Textures/Speaker.png")
 sprite("Speaker", "Speaker")
+note_picture().save("Resources/Sprites/Textures/Note.png")
+sprite("Note", "Note")
 vibration_picture().save("Resources/Sprites/Textures/Vibration.png")
 sprite("Vibration", "Vibration")
 # 0.64 units across at scale 1.
@@ -312,7 +326,8 @@ for level in range(LEVELS):
             {"type": "Animator", "runtimeAnimatorController": "Animations/Mill"},
             {"type": "AnimatorHelper", "id": "anim", "m_animStates": [{"animationName": "mill_spawn"}, {"animationName": "mill_merge"}]},
             {"type": "Mills", "m_anim": {"ref": "anim"}, "m_hitPoint": probes, "m_coinFx": {"ref": "coin"},
-             "m_coinValue": {"ref": "value"}, "m_animCoin": {"ref": "coin"}, "m_outline": {"ref": "outline"}}],
+             "m_coinValue": {"ref": "value"}, "m_animCoin": {"ref": "coin"}, "m_outline": {"ref": "outline"},
+             "m_coinSound": {"audioClip": "coin", "volume": 0.45}}],
         "children": children}})
     write(f"Resources/Mills/MillsData-L{level}.json", {
         "type": "MillsData", "mills": f"Prefabs/Wheels/Wheel-L{level}", "money": 4 * 2 ** level,
@@ -328,7 +343,8 @@ write("Resources/Prefabs/Balloon.json", {"type": "Prefab", "root": {
     "name": "Balloon", "transform": {"scale": [0.6, 0.6, 1]},
     "components": [{"type": "SpriteRenderer", "sprite": "Sprites/Balloon", "color": "#FFFFFF"},
                    {"type": "Animator", "runtimeAnimatorController": "Animations/Balloon"},
-                   {"type": "Ballon", "m_increment": 4.0, "m_raySize": 0.7}]}})
+                   {"type": "Ballon", "m_increment": 4.0, "m_raySize": 0.7,
+                    "m_burstSound": {"audioClip": "balloon_burst", "volume": 1.0}}]}})
 
 # ---- configuration ----
 write("Resources/ConfigParams.json", {
@@ -441,7 +457,8 @@ def stage(index, background, balloons):
          # Behind the wheels' faces, so that the wheels stand in front of the water; the blades'
          # colliders reach back through it.
          "children": [{"name": "SpawnPoint", "id": "spawn", "transform": {"position": [0, 4.75, 0.35], "rotation": [0, 0, 180]}}]},
-        {"name": "Drag", "components": [{"type": "DragMills", "zOffset": 1.2, "m_reverseSound": {"audioClip": "reverse", "volume": 0.7}}]},
+        {"name": "Drag", "components": [{"type": "DragMills", "zOffset": 1.2, "m_reverseSound": {"audioClip": "reverse", "volume": 0.7},
+                                         "m_refuseSound": {"audioClip": "refuse", "volume": 0.8}}]},
     ]
     for i, (x, y) in enumerate(balloons):
         objects.append({"name": f"Balloon{i}", "prefab": "Prefabs/Balloon", "transform": {"position": [x, y, 0.2]}})

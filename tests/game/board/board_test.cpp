@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "core/GameplayEvents.h"
@@ -310,7 +313,18 @@ TEST_F(DragTest, DropsThatFailGlideBackInAFifthOfASecond) {
     Vector2 to = c.targetPillar >= 0 ? PillarScreen(c.targetPillar) : Vector2(270, 900);
     DragPointer(PillarScreen(2), to);
     EXPECT_FALSE(a->transform()->position() == home) << "not there at once";
-    Simulate(0.25);
+    Simulate(0.2);
+    // Home, then a short shake from side to side that comes to rest there.
+    float widest = 0.0f;
+    for (int f = 0; f < 30; ++f) {
+      Step();
+      const Vector3 p = a->transform()->position();
+      EXPECT_NEAR(p.y, home.y, 0.01f);
+      EXPECT_NEAR(p.z, home.z, 0.01f);
+      widest = std::max(widest, std::abs(p.x - home.x));
+    }
+    EXPECT_GT(widest, 0.05f) << "the refusal shakes the wheel";
+    EXPECT_LE(widest, 0.13f);
     EXPECT_TRUE(a->transform()->position() == home);
     EXPECT_TRUE(pillars[2]->Fill());
     EXPECT_EQ(a->GetPillar(), pillars[2]);

@@ -68,7 +68,7 @@ class SteppedClock : public Clock {
   void EndFrame(int) override { now += step; }
 };
 
-TEST_F(WidgetsTest, TheFrameCounterShowsTheMeanOfTheLastThirtyFrames) {
+TEST_F(WidgetsTest, TheFrameCounterCountsTheFramesOfTheLastSecond) {
   auto clock = std::make_unique<SteppedClock>();
   SteppedClock* c = clock.get();
   c->now = Time::realtimeSinceStartup() + 1.0 / 60.0;
@@ -76,15 +76,19 @@ TEST_F(WidgetsTest, TheFrameCounterShowsTheMeanOfTheLastThirtyFrames) {
   Step();
   GameObject* go = GameObject::CreateWith<RectTransform>("fps", safeCanvas->transform());
   auto* text = go->AddComponent<Text>();
-  auto* counter = go->AddComponent<FrameCounterWidget>();
-  Step(40);
-  EXPECT_EQ(counter->samples().size(), FrameCounterWidget::MAX_SAMPLES);
+  go->AddComponent<FrameCounterWidget>();
+  Step(80);
   EXPECT_EQ(text->text(), "FPS: 50");
-  c->step = 0.04;  // from the frame after next: a frame's length shows in the next one's time
-  Step(11);
-  EXPECT_EQ(text->text(), "FPS: 41.67") << "twenty 20 ms and ten 40 ms frames: (20 x 50 + 10 x 25) / 30";
-  Step(20);
-  EXPECT_EQ(text->text(), "FPS: 25") << "the older samples have dropped out";
+  // Uneven frames: the rate is what was drawn, not the mean of each frame's own rate (which
+  // reads 62.5 for frames of 10 and 40 ms, while 40 frames a second are drawn).
+  for (int i = 0; i < 80; ++i) {
+    c->step = i % 2 ? 0.04 : 0.01;
+    Step();
+  }
+  EXPECT_NEAR(std::stof(text->text().substr(5)), 40.0f, 1.5f) << text->text();
+  c->step = 1.0 / 59.5;
+  Step(120);
+  EXPECT_EQ(text->text(), "FPS: 59.5") << "no whole-millisecond rounding";
 }
 
 TEST_F(WidgetsTest, TheFrameCounterIsOffUntilToggledThenDrawnLastAndGoneWhenToggledAgain) {
@@ -111,7 +115,7 @@ TEST_F(WidgetsTest, TheFrameCounterIsOffUntilToggledThenDrawnLastAndGoneWhenTogg
   EXPECT_EQ(World::Get().Find("FrameCounterCanvas"), nullptr);
   ASSERT_TRUE(FrameCounterOverlay::Toggle());
   Step(2);
-  EXPECT_EQ(FrameCounterOverlay::Widget()->samples().size(), 2u) << "shown again, it counts afresh";
+  EXPECT_EQ(FrameCounterOverlay::Widget()->samples().size(), 3u) << "shown again, it counts afresh: its start and two frames";
   FrameCounterOverlay::Toggle();
 }
 

@@ -12,6 +12,7 @@
 #include "ui/PopUpInfo.h"
 #include "ui/PopUpSettings.h"
 #include "ui/Screen.h"
+#include "ui/PressFeedback.h"
 #include "ui/SoundToggleWidget.h"
 #include "ui/TarquelCanvas.h"
 #include "ui/TimerWidget.h"
@@ -40,6 +41,7 @@ void RegisterUserInterfaceTypes(Engine::TypeRegistry& r) {
   r.Component<TimerWidget>("TimerWidget");
   r.Component<TouchArea>("TouchArea");
   r.Component<SoundToggleWidget>("SoundToggleWidget");
+  r.Component<PressFeedback>("PressFeedback");
   r.Component<FakeSplashScreen>("FakeSplashScreen");
   r.Component<FrameCounterWidget>("FrameCounterWidget");
   r.Component<HiddenOnPlay>("HiddenOnPlay");

@@ -6,12 +6,14 @@
 
 #include "core/GameplayEvents.h"
 #include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
 #include "tests/ui/ui_test_fixture.h"
 #include "ui/FakeSplashScreen.h"
 #include "ui/FrameCounterOverlay.h"
 #include "ui/FrameCounterWidget.h"
 #include "ui/HiddenOnPlay.h"
 #include "ui/PopUpInfo.h"
+#include "ui/PressFeedback.h"
 #include "ui/SoundToggleWidget.h"
 #include "ui/UIAnimator.h"
 
@@ -20,6 +22,48 @@ using namespace Engine;
 namespace {
 
 class WidgetsTest : public MillraceTest::UiGameFixture {};
+
+TEST_F(WidgetsTest, AButtonSinksWhileHeldSpringsBackAndShakesWhenItCannotBeUsed) {
+  GameObject* go = Build(R"({"type": "Prefab", "root": {"name": "Buy",
+      "transform": {"type": "RectTransform", "sizeDelta": [300, 150]},
+      "components": [{"type": "Image"}, {"type": "Button"},
+                     {"type": "PressFeedback", "m_refuseSound": {"audioClip": null}}]}})",
+                         safeCanvas->transform());
+  auto* feedback = go->GetComponent<TQGameplay::PressFeedback>();
+  Step();
+  Canvas::ForceUpdateCanvases();
+  const Vector2 at = CentreOf(go);
+  const Vector3 home = go->transform()->localPosition();
+  Press(at);
+  Step(10);
+  EXPECT_NEAR(go->transform()->localScale().x, 0.93f, 0.01f) << "held down";
+  Release(at);
+  float widest = 1.0f;
+  for (int i = 0; i < 40; ++i) {
+    Step();
+    widest = std::max(widest, go->transform()->localScale().x);
+  }
+  EXPECT_GT(widest, 1.0f) << "it springs back past its size";
+  EXPECT_LT(widest, 1.05f);
+  EXPECT_FLOAT_EQ(go->transform()->localScale().x, 1.0f) << "and comes to rest";
+  EXPECT_FALSE(feedback->Shaking()) << "a usable button does not shake";
+
+  go->GetComponent<Selectable>()->SetInteractable(false);
+  Press(at);
+  Step();
+  EXPECT_TRUE(feedback->Shaking());
+  float reach = 0.0f;
+  for (int i = 0; i < 8; ++i) {
+    Step();
+    reach = std::max(reach, std::abs(go->transform()->localPosition().x - home.x));
+    EXPECT_NEAR(go->transform()->localScale().x, 1.0f, 1e-4f) << "an unusable button does not sink";
+  }
+  Release(at);
+  EXPECT_GT(reach, 4.0f) << "it shakes from side to side";
+  Simulate(0.5);
+  EXPECT_FALSE(feedback->Shaking());
+  EXPECT_TRUE(go->transform()->localPosition() == home) << "and stands where it stood";
+}
 
 TEST_F(WidgetsTest, TheSoundToggleSwitchesMusicAndEffectsTogether) {
   GameObject* go = Build(R"({"type": "Prefab", "root": {"name": "Toggle", "id": "toggle",

@@ -38,7 +38,7 @@ def text(name, value, transform, size=64, colour="#FFFFFF", align="MiddleCenter"
 def button(name, label, transform, target, method, colour="#2E86DE"):
     return ui(name, transform,
               [{"type": "Image", "color": colour, "raycastTarget": True},
-               {"type": "Button", "onClick": [{"target": {"ref": target}, "method": method}]}],
+               {"type": "Button", "onClick": [{"target": {"ref": target}, "method": method}]}, {"type": "PressFeedback"}],
               [text("Label", label, rt(), 56)])
 
 
@@ -379,7 +379,7 @@ write("Resources/Prefabs/Screens/Screen-GameScreen.json", screen("Screen-GameScr
      "transform": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "anchoredPosition": [0, -60]}},
     ui("SettingsButton", rt((1, 1), (1, 1), (130, 130), (-90, -120)),
        [{"type": "Image", "color": "#566573", "raycastTarget": True}, {"type": "SettingsButton", "id": "settings"},
-        {"type": "Button", "onClick": [{"target": {"ref": "settings"}, "method": "OnPress"}]}],
+        {"type": "Button", "onClick": [{"target": {"ref": "settings"}, "method": "OnPress"}]}, {"type": "PressFeedback"}],
        [ui("Icon", rt((0.15, 0.15), (0.85, 0.85)), [{"type": "Image", "sprite": "Sprites/Gear", "color": "#FFFFFF"}])]),
     # The group spans the screen, so the buttons keep their screen anchors; it runs their shake wave.
     ui("UpgradeButtons", rt(), [{"type": "UpgradeButtonGroup", "m_waveButtonDelay": 0.3, "m_waveDelay": 2.5}],

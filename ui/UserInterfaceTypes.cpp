@@ -5,6 +5,7 @@
 #include "ui/FadeWidget.h"
 #include "ui/FakeSplashScreen.h"
 #include "ui/FrameCounterWidget.h"
+#include "ui/NoticeOverlay.h"
 #include "ui/OnScreenIndicators.h"
 #include "ui/HiddenOnPlay.h"
 #include "ui/PopUpBase.h"
@@ -44,6 +45,7 @@ void RegisterUserInterfaceTypes(Engine::TypeRegistry& r) {
   r.Component<PressFeedback>("PressFeedback");
   r.Component<FakeSplashScreen>("FakeSplashScreen");
   r.Component<FrameCounterWidget>("FrameCounterWidget");
+  r.Component<NoticeOverlay>("NoticeOverlay");
   r.Component<HiddenOnPlay>("HiddenOnPlay");
 
   UiHandlers::Register<Screen>("OnBackPressed", &Screen::OnBackPressed);

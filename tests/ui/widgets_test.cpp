@@ -12,6 +12,7 @@
 #include "ui/FrameCounterOverlay.h"
 #include "ui/FrameCounterWidget.h"
 #include "ui/HiddenOnPlay.h"
+#include "ui/NoticeOverlay.h"
 #include "ui/PopUpInfo.h"
 #include "ui/PressFeedback.h"
 #include "ui/SoundToggleWidget.h"
@@ -63,6 +64,34 @@ TEST_F(WidgetsTest, AButtonSinksWhileHeldSpringsBackAndShakesWhenItCannotBeUsed)
   Simulate(0.5);
   EXPECT_FALSE(feedback->Shaking());
   EXPECT_TRUE(go->transform()->localPosition() == home) << "and stands where it stood";
+}
+
+TEST_F(WidgetsTest, TheNoticeOverlaySaysPausedWhilePausedOrUnfocusedAndShowsNotesForAWhile) {
+  NoticeOverlay* notice = NoticeOverlay::Install();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(NoticeOverlay::Install(), notice) << "one overlay";
+  Step();
+  EXPECT_FALSE(notice->PausedShown());
+  Application::Get().SendFocus(false);
+  EXPECT_TRUE(notice->PausedShown());
+  Application::Get().SendPause(true);
+  Application::Get().SendFocus(true);
+  EXPECT_TRUE(notice->PausedShown()) << "still paused";
+  Application::Get().SendPause(false);
+  EXPECT_FALSE(notice->PausedShown());
+
+  notice->Flash();
+  notice->ShowNote("Screenshot saved: a.png");
+  Step();
+  EXPECT_EQ(notice->Note(), "Screenshot saved: a.png");
+  auto* flash = World::Get().Find("Flash")->GetComponent<Image>();
+  EXPECT_GT(flash->color().a, 0.3f);
+  Simulate(0.5);
+  EXPECT_FLOAT_EQ(flash->color().a, 0.0f) << "the flash has faded";
+  EXPECT_EQ(notice->Note(), "Screenshot saved: a.png");
+  Simulate(2.0);
+  EXPECT_EQ(notice->Note(), "") << "the note has gone";
+  World::Get().DestroyImmediate(World::Get().Find("NoticeCanvas"));
 }
 
 TEST_F(WidgetsTest, TheSoundToggleSwitchesMusicAndEffectsTogether) {

@@ -129,6 +129,7 @@ void DragMills::ReverseMill() {
   auto* mill = hit->collider->gameObject()->GetComponent<Mills>();
   if (!mill) return;
   mill->ChangeDir();
+  mill->ShowDirection();
   if (m_reverseSound.audioClip) Tarquel::PlayOneShotSFX(m_reverseSound, 1.0f);
 }
 

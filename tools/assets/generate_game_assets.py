@@ -533,9 +533,8 @@ for level in range(LEVELS):
         children.append({"name": f"Probe{k}", "id": f"probe{k}", "transform": {"position": probe_pos, "rotation": [0, 0, deg - 90]},
                          "components": [{"type": "HitPoint"}]})
         probes.append({"ref": f"probe{k}"})
-    # A soft shadow on the wall behind, and the level's badge over the hub (kept upright).
-    children.append({"name": "Shadow", "transform": {"position": [0, 0, 0.25], "scale": [radius * 2.9, radius * 2.9, 1]},
-                     "components": [{"type": "SpriteRenderer", "sprite": "Sprites/Spark", "color": [0, 0, 0, 0.55], "sortingOrder": -3}]})
+    # The level's badge over the hub (kept upright). A soft shadow on the wall was tried and left
+    # out: blended over the wall, eight of them cost a full board 2 ms a frame on two CPU cores.
     children.append({"name": "Badge", "id": "badge", "transform": {"position": [0, 0, -0.2]},
                      "components": [{"type": "SpriteRenderer", "sprite": f"Sprites/Badge-L{level}", "color": "#FFFFFF", "sortingOrder": 4}]})
     children.append({"name": "Turn", "id": "turn", "active": False,
@@ -695,7 +694,7 @@ def stage(index, background, balloons, tint="#FFFFFF"):
                          "positionAmplitude": [0.15, 0.15, 0], "rotationAmplitude": [0, 0, 1.5], "frequency": 8}]},
         {"name": "CameraShake", "components": [{"type": "CameraShake", "m_cam": {"ref": "vcam"}}]},
         {"name": "Backdrop", "transform": {"position": [BACKDROP_CENTRE[0], BACKDROP_CENTRE[1], BACKDROP_Z]},
-         "components": [{"type": "SpriteRenderer", "sprite": "Sprites/Backdrop", "color": tint, "sortingOrder": -10}]},
+         "components": [{"type": "SpriteRenderer", "sprite": "Sprites/Backdrop", "color": tint, "sortingOrder": -10, "opaque": True}]},
         {"name": "Board", "components": [{"type": "GridManager", "m_allPillars": [{"ref": f"pillar{i}"} for i in range(len(pillars))]}],
          "children": pillars},
         {"name": "MillsManger", "components": [{"type": "MillsManger", "m_mills": "Mills/WaterMillData", "m_wedges": "Prefabs/Wedge",

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,6 +65,28 @@ TEST_F(WidgetsTest, AButtonSinksWhileHeldSpringsBackAndShakesWhenItCannotBeUsed)
   Simulate(0.5);
   EXPECT_FALSE(feedback->Shaking());
   EXPECT_TRUE(go->transform()->localPosition() == home) << "and stands where it stood";
+}
+
+TEST_F(WidgetsTest, TheFrameCounterScalesWithTheWindowAndStaysUnderTheBalancePanel) {
+  ASSERT_TRUE(FrameCounterOverlay::Toggle());
+  // The game screen's balance panel reaches 190 units down from the top of a 1080 x 1920 canvas.
+  struct Size {
+    int w, h;
+  };
+  for (Size size : {Size{400, 960}, Size{540, 960}, Size{1080, 1920}}) {
+    SCOPED_TRACE(testing::Message() << size.w << "x" << size.h);
+    Screen::SetSize(size.w, size.h);
+    Step(2);
+    Canvas::ForceUpdateCanvases();
+    const float scale = std::sqrt((size.w / 1080.0f) * (size.h / 1920.0f));
+    Vector3 corners[4];
+    static_cast<RectTransform*>(FrameCounterOverlay::Widget()->transform())->GetWorldCorners(corners);
+    EXPECT_LE(corners[1].y, size.h - 190.0f * scale) << "below the balance panel";
+    EXPECT_NEAR(corners[1].y - corners[0].y, 64.0f * scale, 1.0f) << "as tall as the window makes it";
+    EXPECT_GE(corners[0].x, 0.0f);
+  }
+  FrameCounterOverlay::Toggle();
+  Screen::SetSize(540, 960);
 }
 
 TEST_F(WidgetsTest, TheNoticeOverlaySaysPausedWhilePausedOrUnfocusedAndShowsNotesForAWhile) {

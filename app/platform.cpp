@@ -10,6 +10,7 @@
 #include "engine/input/input.h"
 #include "engine/render/render_system.h"
 #include "ui/FrameCounterOverlay.h"
+#include "ui/NoticeOverlay.h"
 
 namespace Millrace {
 
@@ -66,7 +67,12 @@ void WindowPlatform::EndFrame() {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::gmtime(&now));
     std::filesystem::path file = m_screenshots / (std::string("screenshot-") + stamp + ".png");
-    Engine::RenderSystem::Get().QueuePNG(file, Engine::Screen::width(), Engine::Screen::height());
+    const bool saved = Engine::RenderSystem::Get().QueuePNG(file, Engine::Screen::width(), Engine::Screen::height());
+    // After the capture, so that neither is in the picture.
+    if (NoticeOverlay* notice = NoticeOverlay::Get()) {
+      if (saved) notice->Flash();
+      notice->ShowNote(saved ? "Screenshot saved: " + file.filename().string() : "The screenshot could not be saved");
+    }
   }
   m_gpu->Present();
 }

@@ -30,6 +30,7 @@
 #include "app/ui_centre.h"
 #include "samples/registry.h"
 #include "devtools/unittest/EditModeRun.h"
+#include "ui/NoticeOverlay.h"
 
 namespace Millrace {
 
@@ -180,6 +181,7 @@ int Run(const Options& options) {
       return 1;
     }
     SceneManager::LoadScene(0);
+    NoticeOverlay::Install();
   }
   app.Run(platform->FramesToRun(options.frames, runner != nullptr));
 

@@ -16,6 +16,7 @@ PACKAGES=(
   libicu-dev            # culture-aware order of rival names (root collation)
   libfontconfig-dev     # finding a fallback font for scripts DejaVu lacks
   fonts-wqy-microhei    # Chinese, Japanese and Korean rival names
+  fonts-comfortaa       # the rounded display face of the title and the numbers
   librecast-dev         # navigation mesh building (Recast) and queries (Detour)
   libavformat-dev libavcodec-dev libswscale-dev  # video decoding for the video player
   # the window test: a virtual X display, X input, a window manager, a second window, X screenshots

@@ -14,6 +14,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include "engine/base/log.h"
+
 namespace Engine {
 
 namespace fs = std::filesystem;
@@ -77,6 +79,23 @@ Font& Font::Default(FontStyle style) {
     fonts[i] = Load(p);
   }
   return *fonts[i];
+}
+
+const Font& Font::Named(const std::string& fileName, FontStyle fallback) {
+  static std::map<std::string, std::unique_ptr<Font>> loaded;
+  static std::map<std::string, bool> missing;
+  if (auto it = loaded.find(fileName); it != loaded.end()) return *it->second;
+  if (!missing.count(fileName)) {
+    const fs::path p = FindSystemFont(fileName);
+    try {
+      if (p.empty()) throw FontError("not found in the font folders");
+      return *(loaded[fileName] = Load(p));
+    } catch (const FontError& e) {
+      missing[fileName] = true;
+      Log::Warning("font '", fileName, "': ", e.what(), "; DejaVu Sans is used instead");
+    }
+  }
+  return Default(fallback);
 }
 
 float Font::Scale(float px) const { return stbtt_ScaleForMappingEmToPixels(&m_impl->info, px); }

@@ -45,6 +45,9 @@ class Font {
  public:
   /// DejaVu Sans in the style; loaded once. Throws FontError when the system has no such font.
   static Font& Default(FontStyle style = FontStyle::Normal);
+  /// The font file of that name (searched as FindSystemFont does), loaded once; DejaVu Sans in
+  /// `fallback` when it is nowhere or cannot be read, which the log says once per name.
+  static const Font& Named(const std::string& fileName, FontStyle fallback = FontStyle::Normal);
   /// Reads a TrueType file. Throws FontError naming the file.
   static std::unique_ptr<Font> Load(const std::filesystem::path& file);
   /// Where a font file of that name is, searching MILLRACE_FONT_DIR and the system's font

@@ -222,7 +222,7 @@ void Image::AddFilled(UiMeshBuilder& mesh, const Rect& r, Vector2 uvMin, Vector2
 
 void Image::Reflect(TypeBuilder<Image>& t) {
   t.Field("sprite", &Image::m_sprite)
-      .Field("type", &Image::m_type)
+      .Field("imageType", &Image::m_type)  // "type" names the component itself
       .Field("preserveAspect", &Image::m_preserveAspect)
       .Field("fillCenter", &Image::m_fillCenter)
       .Field("fillMethod", &Image::m_fillMethod)

@@ -256,6 +256,11 @@ int SpawnPhase(const ChunkJob& job, int begin, int n, const int32_t* spawn) {
     s.vx[i] = k.initialVelocity.x * jitter;
     s.vy[i] = k.initialVelocity.y * jitter;
     s.vz[i] = k.initialVelocity.z * jitter;
+    // As Bubbles.comp: it left the emitter at a random moment of the step.
+    const float lead = k.timeStep * s.spawnDelay[i];
+    s.px[i] += s.vx[i] * lead;
+    s.py[i] += s.vy[i] * lead;
+    s.pz[i] += s.vz[i] * lead;
     s.state[i] = STATE_ALIVE;
     s.timer[i] = 0.0f;
     s.spawnClock[i] = 0.0f;
@@ -331,7 +336,7 @@ void StepChunk(const ChunkJob& job, int begin, int end, int padded) {
                          1.0f - k.reflectionSpeedDecrease,
                          k.tangentVelocityComponent,
                          k.reflectSpread,
-                         k.maxBubbleSpeed,
+                         std::min(k.maxBubbleSpeed, SPLASH_SPEED_LIMIT),
                          static_cast<uint32_t>(begin)};
   // Slot by slot, as the kernel's loop goes, each over the whole chunk.
   alignas(32) int32_t hitsThisStep[CHUNK] = {};

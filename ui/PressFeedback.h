@@ -4,7 +4,7 @@
 // refusal sound. It works on top of whatever animates the control, on its object's
 // selectable.
 
-#include "audio/api/AudioClipReference.h"
+#include "core/audio/AudioClipReference.h"
 #include "engine/base/math.h"
 #include "engine/object/behaviour.h"
 #include "engine/object/type_registry_fwd.h"

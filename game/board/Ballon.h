@@ -1,7 +1,7 @@
 #pragma once
 // A balloon: fills while water touches it, bursts once for a fixed payment.
 
-#include "audio/api/AudioClipReference.h"
+#include "core/audio/AudioClipReference.h"
 #include "engine/anim_components/animator.h"
 #include "engine/object/behaviour.h"
 #include "game/board/HitInterface.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "audio/api/AudioClipReference.h"
+#include "core/audio/AudioClipReference.h"
 #include "engine/physics_components/physics_components.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/board/HitPoint.h"

@@ -10,6 +10,7 @@
 #include "engine/object/type_registry.h"
 #include "engine/scene/resources.h"
 #include "kits/ghosts/GhostFile.h"
+#include "engine/base/asset_root.h"
 
 namespace TQGameplay {
 namespace {
@@ -208,7 +209,7 @@ std::string GhostManager::NextFileName(const std::string& id) const {
   return GhostFileName(id, FileCount(id));
 }
 
-std::filesystem::path GhostManager::BuiltInFolder() { return Engine::Resources::AssetRoot() / "Resources" / STORE_PATH; }
+std::filesystem::path GhostManager::BuiltInFolder() { return Engine::AssetRoot() / "Resources" / STORE_PATH; }
 
 std::filesystem::path GhostManager::SavedFolder() {
   if (s_dataFolder && !s_dataFolder->empty()) return *s_dataFolder / "Resources" / STORE_PATH;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <fstream>
@@ -114,15 +115,23 @@ TEST(ScriptParse, AByteOrderMarkIsSkipped) {
   EXPECT_THROW(ParseScript("wait 1f\n\xEF\xBB\xBFwait 3f\n"), ScriptError) << "only at the very start";
 }
 
-TEST(ScriptFile, AFolderOrAMissingFileIsAnError) {
+TEST(ScriptFile, OnlyARegularFileOfAtMostOneMebibyteIsRead) {
   MillraceTest::ScratchFolder tmp("app");
   std::ofstream(tmp / "ok.script") << "wait 1f\n";
   EXPECT_EQ(ReadScriptFile((tmp / "ok.script").string()), "wait 1f\n");
+  std::ofstream(tmp / "full.script") << std::string(MAX_SCRIPT_BYTES - 1, '#') << "\n";
+  EXPECT_EQ(ReadScriptFile((tmp / "full.script").string()).size(), MAX_SCRIPT_BYTES);
+  std::ofstream(tmp / "big.script") << std::string(MAX_SCRIPT_BYTES, '#') << "\n";
+  ASSERT_EQ(::mkfifo((tmp / "fifo.script").c_str(), 0600), 0);
+  std::filesystem::create_symlink("loop.script", tmp / "loop.script");
   struct Case {
     std::filesystem::path file;
     const char* mentions;
   };
-  for (const Case& c : {Case{tmp.Path(), "is a folder, not a script"}, Case{tmp / "missing.script", "cannot be read (No such file"}}) {
+  for (const Case& c : {Case{tmp.Path(), "is a folder, not a script"}, Case{tmp / "missing.script", "cannot be read (No such file"},
+                        Case{"/dev/zero", "is not a regular file"}, Case{tmp / "fifo.script", "is not a regular file"},
+                        Case{tmp / "big.script", "is 1048577 bytes long; a script may have at most 1 MiB"},
+                        Case{tmp / "loop.script", "cannot be read (Too many levels of symbolic links"}}) {
     try {
       ReadScriptFile(c.file.string());
       ADD_FAILURE() << "no error for " << c.file;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/base/log.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/base/time.h"
 #include "engine/input/input.h"
 
@@ -297,6 +298,12 @@ void AutomationRunner::StartStep(const ScriptStep& s) {
 
 void AutomationRunner::PollEvents() {
   using Engine::Input;
+  // The first step waits for the first scene (and the scenes it loads at once) to be up, so that
+  // the UI elements it names exist.
+  if (!m_started) {
+    if (Engine::Time::frameCount() == 0 || Engine::SceneManager::HasPending()) return;
+    m_started = true;
+  }
   if (m_pendingUp) {
     m_pendingUp = false;
     if (m_pendingButton < 0) Input::FeedKey(m_pendingKey, false);

@@ -93,6 +93,7 @@ class AutomationRunner : public Engine::EngineSystem {
   Engine::Vector2 m_dragFrom, m_dragTo;
   double m_dragStart = 0.0, m_dragSeconds = 0.0;
   bool m_quitSent = false;
+  bool m_started = false;
 };
 
 }  // namespace Millrace

@@ -8,6 +8,9 @@
 #include "app/automation.h"
 #include "app/options.h"
 #include "engine/input/input.h"
+#include "engine/base/log.h"
+#include "engine/object/world.h"
+#include "engine/scene/scene_manager.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/scratch_dir.h"
 
@@ -239,12 +242,34 @@ TEST_F(RunnerTest, StepsFeedThePointerFrameByFrame) {
   EXPECT_TRUE(Engine::Application::isQuitting()) << "the run ends after the last step";
 }
 
+TEST_F(RunnerTest, TheFirstStepWaitsForTheScenesOfTheFirstFrame) {
+  // As the game starts: the first scene, when it is up, loads the one that holds the button.
+  Engine::SceneManager::BuildSceneAsync("Bootstrap", [] {
+    Engine::SceneManager::BuildSceneAsync("Stage1", [] { Engine::GameObject::Create("StartButton"); });
+  });
+  AutomationHooks hooks;
+  hooks.uiCentre = [](const std::string& name) -> std::optional<Engine::Vector2> {
+    if (!Engine::World::Get().Find(name)) return std::nullopt;
+    return Engine::Vector2(12, 34);
+  };
+  AutomationRunner runner(ParseScript("press StartButton\n"), hooks, true);
+  Engine::Application::Get().AddSystem(&runner);
+  std::string log;
+  Engine::Log::SetCapture(&log);
+  bool pressed = false;
+  for (int f = 0; f < 20 && Engine::Application::Get().RunFrame(); ++f)
+    pressed |= Engine::Input::GetMouseButtonDown(0) && Engine::Input::mousePosition().x == 12.0f;
+  Engine::Log::SetCapture(nullptr);
+  EXPECT_TRUE(pressed) << log;
+  EXPECT_EQ(log.find("no UI element"), std::string::npos) << log;
+}
+
 TEST_F(RunnerTest, AWaitAtTheEndIsWaitedFor) {
   struct Case {
     const char* script;
-    int frames;  // frames that run before the quit
+    int frames;  // frames that run before the quit, the first one (the first scene's) included
   };
-  for (Case c : {Case{"wait 5s\n", 300}, Case{"wait 30f\n", 30}, Case{"tap 1 1\nwait 10f\n", 11}}) {
+  for (Case c : {Case{"wait 5s\n", 301}, Case{"wait 30f\n", 31}, Case{"tap 1 1\nwait 10f\n", 12}}) {
     ResetEngine(60.0);
     AutomationRunner runner(ParseScript(c.script), {}, true);
     Engine::Application::Get().AddSystem(&runner);

@@ -85,6 +85,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                a == "--compute" || a == "--sample") {
       const char* v = value("a value");
       if (!v) return std::nullopt;
+      if (*v == '\0') {
+        error = a + " needs a value, not an empty one";
+        return std::nullopt;
+      }
       if (a == "--data-dir") o.dataDir = v;
       else if (a == "--assets") o.assets = v;
       else if (a == "--script") o.script = v;

@@ -16,7 +16,6 @@
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/gpu/context.h"
-#include "engine/gpu/shader.h"
 #include "engine/input/input.h"
 #include "engine/loop/application.h"
 #include "engine/prefs/data_folder.h"
@@ -30,6 +29,7 @@
 #include "app/ui_centre.h"
 #include "samples/registry.h"
 #include "devtools/unittest/EditModeRun.h"
+#include "engine/base/asset_root.h"
 #include "ui/NoticeOverlay.h"
 
 namespace Millrace {
@@ -71,7 +71,6 @@ int Run(const Options& options) {
   using namespace Engine;
   if (options.quiet) Log::SetLevel(LogLevel::Warning);
   Application& app = Application::Get();
-  Application::InstallSignalHandlers();
   Random::InitState(static_cast<int>(options.seedGiven ? options.seed : 0u));
 
   const Samples::SampleInfo* sample = nullptr;
@@ -104,18 +103,15 @@ int Run(const Options& options) {
   try {
     dataDir = ResolveDataFolder(options.dataDir);
   } catch (const std::exception& e) {
+    // An unusable data folder is a fault of how the game was started, found before the first frame.
     std::fprintf(stderr, "millrace: data folder: %s\n", e.what());
-    return 1;
+    return 2;
   }
   TQCore::Bootstrap::SetHubSettings({dataDir});
 
   try {
-    std::filesystem::path assets = ResolveAssetFolder(options.assets);
-    Resources::SetAssetRoot(assets);
-    SetShaderRoot(assets / "shaders");
-    // An installed copy carries the synthesised sounds; the source tree's are in the build tree.
-    if (std::error_code ec; std::filesystem::is_directory(assets / "audio", ec)) TQAudio::AudioClipLibrary::SetFolder(assets / "audio");
-    Log::Info("assets from ", assets.string());
+    SetAssetRoot(ResolveAssetFolder(options.assets));
+    Log::Info("assets from ", AssetRoot().string());
   } catch (const std::invalid_argument& e) {
     std::fprintf(stderr, "millrace: %s\n", e.what());
     return 2;

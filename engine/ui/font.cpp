@@ -14,6 +14,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include "engine/base/asset_root.h"
 #include "engine/base/log.h"
 
 namespace Engine {
@@ -33,24 +34,65 @@ constexpr uint32_t REPLACEMENT = 0xFFFD;
 
 Font::~Font() = default;
 
-fs::path Font::FindSystemFont(const std::string& fileName) {
+std::vector<fs::path> Font::FindSystemFonts(const std::string& fileName) {
   std::vector<fs::path> folders;
   if (const char* env = std::getenv("MILLRACE_FONT_DIR"); env && *env) folders.emplace_back(env);
+  folders.push_back(AssetRoot() / "Fonts");
   for (const char* f : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu", "/usr/share/fonts/TTF",
                         "/usr/local/share/fonts"})
     folders.emplace_back(f);
+  std::vector<fs::path> found;
+  auto add = [&found](const fs::path& p) {
+    if (std::find(found.begin(), found.end(), p) == found.end()) found.push_back(p);
+  };
   std::error_code ec;
   for (const fs::path& f : folders)
-    if (fs::is_regular_file(f / fileName, ec)) return f / fileName;
+    if (fs::is_regular_file(f / fileName, ec)) add(f / fileName);
   // Other distributions file their fonts elsewhere below the shared font folder.
   for (const char* root : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
     if (!fs::is_directory(root, ec)) continue;
     for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-      if (it->path().filename() == fileName) return it->path();
+      if (it->path().filename() == fileName && it->is_regular_file(ec)) add(it->path());
+  }
+  return found;
+}
+
+namespace {
+
+uint32_t ReadU32(const std::vector<unsigned char>& d, size_t at) {
+  return (uint32_t{d[at]} << 24) | (uint32_t{d[at + 1]} << 16) | (uint32_t{d[at + 2]} << 8) | uint32_t{d[at + 3]};
+}
+uint16_t ReadU16(const std::vector<unsigned char>& d, size_t at) {
+  return static_cast<uint16_t>((d[at] << 8) | d[at + 1]);
+}
+
+// The font reader trusts the file's table directory, so a cut or damaged file is checked here
+// first: the directory fits, and so does every table it lists. Returns what is wrong, or empty.
+std::string FontStructureFault(const std::vector<unsigned char>& d) {
+  constexpr size_t HEADER = 12, ENTRY = 16;
+  if (d.size() < HEADER) return "it is " + std::to_string(d.size()) + " bytes long, too short for a font";
+  size_t start = 0;
+  if (ReadU32(d, 0) == 0x74746366u) {  // "ttcf": a collection; the first font is used
+    if (ReadU32(d, 8) == 0) return "the collection holds no font";
+    start = ReadU32(d, 12);
+    if (start > d.size() - HEADER) return "the collection's first font lies past the end of the file";
+  }
+  const size_t tables = ReadU16(d, start + 4);
+  if (tables == 0) return "its table directory is empty";
+  if (tables * ENTRY > d.size() - start - HEADER) return "its table directory runs past the end of the file";
+  for (size_t i = 0; i < tables; ++i) {
+    const size_t entry = start + HEADER + i * ENTRY;
+    const uint64_t offset = ReadU32(d, entry + 8), length = ReadU32(d, entry + 12);
+    if (offset + length > d.size()) {
+      std::string tag(reinterpret_cast<const char*>(&d[entry]), 4);
+      return "its table '" + tag + "' runs past the end of the file";
+    }
   }
   return {};
 }
+
+}  // namespace
 
 std::unique_ptr<Font> Font::Load(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -59,7 +101,9 @@ std::unique_ptr<Font> Font::Load(const fs::path& file) {
   font->m_impl = std::make_unique<Impl>();
   Impl& im = *font->m_impl;
   im.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  int offset = im.data.empty() ? -1 : stbtt_GetFontOffsetForIndex(im.data.data(), 0);
+  if (std::string fault = FontStructureFault(im.data); !fault.empty())
+    throw FontError("'" + file.string() + "' is not a usable font: " + fault);
+  int offset = stbtt_GetFontOffsetForIndex(im.data.data(), 0);
   if (offset < 0 || !stbtt_InitFont(&im.info, im.data.data(), offset))
     throw FontError("'" + file.string() + "' is not a TrueType font");
   stbtt_GetFontVMetrics(&im.info, &im.ascent, &im.descent, &im.lineGap);
@@ -68,15 +112,25 @@ std::unique_ptr<Font> Font::Load(const fs::path& file) {
   return font;
 }
 
+std::unique_ptr<Font> Font::LoadFirstUsable(const std::vector<fs::path>& files) {
+  for (const fs::path& file : files) {
+    try {
+      return Load(file);
+    } catch (const FontError& e) {
+      Log::Warning("font: ", e.what(), "; trying the next one");
+    }
+  }
+  return nullptr;
+}
+
 Font& Font::Default(FontStyle style) {
   static std::unique_ptr<Font> fonts[2];
   int i = style == FontStyle::Bold ? 1 : 0;
   if (!fonts[i]) {
     const char* file = i == 1 ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-    fs::path p = FindSystemFont(file);
-    if (p.empty())
-      throw FontError(std::string("font '") + file + "' not found (install fonts-dejavu-core, or set MILLRACE_FONT_DIR)");
-    fonts[i] = Load(p);
+    fonts[i] = LoadFirstUsable(FindSystemFonts(file));
+    if (!fonts[i])
+      throw FontError(std::string("no usable font '") + file + "' found (install fonts-dejavu-core, or set MILLRACE_FONT_DIR)");
   }
   return *fonts[i];
 }
@@ -86,14 +140,9 @@ const Font& Font::Named(const std::string& fileName, FontStyle fallback) {
   static std::map<std::string, bool> missing;
   if (auto it = loaded.find(fileName); it != loaded.end()) return *it->second;
   if (!missing.count(fileName)) {
-    const fs::path p = FindSystemFont(fileName);
-    try {
-      if (p.empty()) throw FontError("not found in the font folders");
-      return *(loaded[fileName] = Load(p));
-    } catch (const FontError& e) {
-      missing[fileName] = true;
-      Log::Warning("font '", fileName, "': ", e.what(), "; DejaVu Sans is used instead");
-    }
+    if (std::unique_ptr<Font> font = LoadFirstUsable(FindSystemFonts(fileName))) return *(loaded[fileName] = std::move(font));
+    missing[fileName] = true;
+    Log::Warning("font '", fileName, "': no usable file of that name in the font folders; DejaVu Sans is used instead");
   }
   return Default(fallback);
 }
@@ -105,22 +154,47 @@ float Font::LineGap(float px) const { return static_cast<float>(m_impl->lineGap)
 
 bool Font::HasGlyph(uint32_t cp) const { return stbtt_FindGlyphIndex(&m_impl->info, static_cast<int>(cp)) != 0; }
 
+namespace {
+
+// The font configuration of the fallback look-ups: loaded for the first, released at exit. An
+// owned one, because the library's shared default (FcInit) is never given back.
+class FallbackFontConfig {
+ public:
+  FallbackFontConfig() : m_config(FcInitLoadConfigAndFonts()) {}
+  ~FallbackFontConfig() {
+    if (m_config) FcConfigDestroy(m_config);
+  }
+  FallbackFontConfig(const FallbackFontConfig&) = delete;
+  FallbackFontConfig& operator=(const FallbackFontConfig&) = delete;
+  FcConfig* get() const { return m_config; }
+
+ private:
+  FcConfig* m_config;
+};
+
+FcConfig* FallbackConfig() {
+  static FallbackFontConfig s_config;
+  return s_config.get();
+}
+
+}  // namespace
+
 const Font* Font::Fallback(uint32_t cp) {
   // One fontconfig query per character, then from the table; each font file is loaded once.
   static std::map<uint32_t, const Font*> byCodepoint;
   static std::map<std::string, std::unique_ptr<Font>> byFile;
   if (auto it = byCodepoint.find(cp); it != byCodepoint.end()) return it->second;
   const Font* found = nullptr;
-  if (FcInit()) {
+  if (FcConfig* config = FallbackConfig()) {
     FcPattern* pattern = FcPatternCreate();
     FcCharSet* chars = FcCharSetCreate();
     FcCharSetAddChar(chars, cp);
     FcPatternAddCharSet(pattern, FC_CHARSET, chars);
     FcPatternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+    if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
       FcChar8* file = nullptr;
       FcCharSet* has = nullptr;
       if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&

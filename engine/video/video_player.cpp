@@ -8,15 +8,7 @@
 
 namespace Engine {
 
-namespace {
-std::filesystem::path& Root() {
-  static std::filesystem::path s_root = Engine::BuiltInAssetRoot() / "Videos";
-  return s_root;
-}
-}  // namespace
-
-const std::filesystem::path& VideoPlayer::VideoRoot() { return Root(); }
-void VideoPlayer::SetVideoRoot(std::filesystem::path root) { Root() = std::move(root); }
+std::filesystem::path VideoPlayer::VideoRoot() { return AssetRoot() / "Videos"; }
 
 bool VideoPlayer::Prepare() {
   if (m_decoder) return true;
@@ -35,7 +27,17 @@ bool VideoPlayer::Prepare() {
 
 void VideoPlayer::Play() {
   if (!Prepare()) return;
-  if (m_frame == 0 && DecodeNextFrame()) Upload();
+  if (m_frame == 0) {
+    try {
+      if (!DecodeNextFrame()) throw VideoError("video " + (VideoRoot() / url).string() + ": has no frame that can be decoded");
+    } catch (const VideoError& e) {
+      m_failed = true;
+      m_decoder.reset();
+      Log::Error(e.what(), "; nothing is played");
+      return;
+    }
+    Upload();
+  }
   m_playing = true;
 }
 

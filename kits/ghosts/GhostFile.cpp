@@ -1,6 +1,7 @@
 #include "kits/ghosts/GhostFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,8 @@
 #include <random>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/base/log.h"
 
 
 namespace TQGameplay::GhostFile {
@@ -347,8 +350,13 @@ bool Read(std::string_view text, GhostData& out, std::string& error) {
 
 bool ReadFile(const std::filesystem::path& file, std::string& text, std::string& error) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
+  const std::filesystem::file_status status = std::filesystem::status(file, ec);
+  if (status.type() == std::filesystem::file_type::not_found) {
     error = "no such file";
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    error = ec ? ec.message() : "not a regular file";
     return false;
   }
   const uintmax_t size = std::filesystem::file_size(file, ec);
@@ -372,6 +380,26 @@ bool ReadFile(const std::filesystem::path& file, std::string& text, std::string&
     return false;
   }
   return true;
+}
+
+void RemoveStaleTemporaries(const std::filesystem::path& folder) {
+  // Names are "<recording>.bytes.tmp-<pid>-<n>"; a live process may still be writing its own.
+  constexpr std::string_view MARK = ".tmp-";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    const size_t at = name.rfind(MARK);
+    if (at == std::string::npos) continue;
+    const char* first = name.data() + at + MARK.size();
+    const char* last = name.data() + name.size();
+    pid_t pid = 0;
+    const auto parsed = std::from_chars(first, last, pid);
+    if (parsed.ec != std::errc() || parsed.ptr == last || *parsed.ptr != '-' || pid <= 0) continue;
+    if (pid != ::getpid() && !(::kill(pid, 0) != 0 && errno == ESRCH)) continue;
+    std::error_code removed;
+    if (!std::filesystem::remove(entry.path(), removed) && removed)
+      Engine::Log::Warning("GhostManager: could not remove the stale temporary file ", entry.path().string(), " (", removed.message(), ")");
+  }
 }
 
 WriteResult WriteNew(const std::filesystem::path& file, std::string_view text, std::string& error) {

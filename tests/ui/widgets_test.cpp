@@ -18,6 +18,7 @@
 #include "ui/PressFeedback.h"
 #include "ui/SoundToggleWidget.h"
 #include "ui/UIAnimator.h"
+#include "engine/base/asset_root.h"
 
 using namespace Engine;
 
@@ -242,7 +243,7 @@ class UIAnimatorTest : public MillraceTest::UiGameFixture {
                    {"name": "Pulse", "clip": {"length": 1, "events": [{"time": 0.5, "function": "AnimationFinished"}]}},
                    {"name": "Move", "clip": {"curves": [{"path": "", "property": "localPosition.x",
                        "curve": {"keys": [{"time": 0, "value": 0, "outTangent": 100}, {"time": 1, "value": 100, "inTangent": 100}]}}]}}]}]})";
-    Resources::SetAssetRoot(root);
+    SetAssetRoot(root);
   }
   std::filesystem::path root;
   /// An object on the "Pulse" controller, which starts in "Move".

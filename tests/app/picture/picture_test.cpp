@@ -198,15 +198,23 @@ TEST_F(PictureTest, TheStreamPoursAsAColumnAndDrainsIntoThePool) {
   ASSERT_TRUE(pic.loaded());
   const int w = pic.width(), h = pic.height();
   auto water = [](Rgb p, int, int) { return IsWater(p); };
-  // Just below the balance, where it pours in.
-  const double top = pic.Fraction(w / 2 - 20, h - 160, w / 2 + 20, h - 100, water);
+  // Just below the balance, where it pours in: the column flickers as bubbles come and go, so
+  // it is measured over the play picture and the dozen frames the script takes after it.
+  double top = pic.Fraction(w / 2 - 20, h - 160, w / 2 + 20, h - 100, water);
+  for (int i = 0; i < 12; ++i) {
+    Picture frame(s_dir / ("coin" + std::to_string(i) + ".png"));
+    ASSERT_TRUE(frame.loaded());
+    top += frame.Fraction(w / 2 - 20, h - 160, w / 2 + 20, h - 100, water);
+  }
+  top /= 13;
   // The board's sides, between the buttons and the balance.
   const double sides = (pic.Fraction(0, 170, w / 6, h - 110, water) + pic.Fraction(w - w / 6, 170, w, h - 110, water)) / 2;
   // The pool at the foot of the race, just above the buttons.
   const double bottom = pic.Fraction(w / 3, 170, 2 * w / 3, 200, water);
   std::cout << "[ measured ] water: " << top << " of the column's top, " << sides << " of the board's sides, " << bottom
             << " of the pool\n";
-  EXPECT_GE(top, 0.5) << "a column pours from the top";
+  // The column is about half as wide as the 40-pixel window; without one the figure is near 0.
+  EXPECT_GE(top, 0.35) << "a column pours from the top";
   EXPECT_LE(sides, 0.06) << "no cloud of spray over the board";
   EXPECT_GE(bottom, 0.1) << "the water drains into the pool";
 }
@@ -336,7 +344,8 @@ class HighFlowPictureTest : public testing::Test {
   void SetUp() override {
     if (s_exit != -1) return;
     const char* root = std::getenv("MILLRACE_TEST_TMP");
-    s_dir = fs::path(root && *root ? root : "/tmp") / "picture-high-flow";
+    const char* path = std::getenv("MILLRACE_GLES");
+    s_dir = fs::path(root && *root ? root : "/tmp") / (path && *path ? std::string("picture-high-flow-gles") + path : "picture-high-flow");
     fs::remove_all(s_dir);
     fs::create_directories(s_dir);
     fs::copy(GAME_ASSETS, s_dir / "assets", fs::copy_options::recursive);

@@ -111,7 +111,7 @@ class StreamResourcesTest : public MillraceTest::BoardFixture {
     }
     RegisterRenderTypes(TypeRegistry::Get());
     RegisterStreamTypes(TypeRegistry::Get());
-    Resources::SetAssetRoot(Engine::BuiltInAssetRoot());
+    SetAssetRoot(Engine::BuiltInAssetRoot());
   }
   void TearDown() override {
     Bubbles::s_computeMode = Stream::ComputeMode::Auto;

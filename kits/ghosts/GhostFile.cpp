@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -12,6 +11,8 @@
 #include <random>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/base/charconv.h"
 
 
 namespace TQGameplay::GhostFile {
@@ -22,12 +23,12 @@ using Json = nlohmann::json;
 void PutFloat(std::string& out, float v) {
   // Samples are finite (the manager refuses others), so the text is always valid JSON.
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, std::isfinite(v) ? v : 0.0f);
+  auto r = Engine::ToChars(buf, buf + sizeof buf, std::isfinite(v) ? v : 0.0f);
   out.append(buf, r.ptr);
 }
 void PutInt(std::string& out, int64_t v) {
   char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  auto r = Engine::ToChars(buf, buf + sizeof buf, v);
   out.append(buf, r.ptr);
 }
 void PutVector(std::string& out, Engine::Vector3 v) {

@@ -181,7 +181,7 @@ int Run(const Options& options) {
     }
     SceneManager::LoadScene(0);
   }
-  app.Run(platform->FramesToRun(options.frames, runner != nullptr));
+  platform->RunFrames(app, platform->FramesToRun(options.frames, runner != nullptr));
 
   if (options.dump)
     outputFailed |= !(sample ? Samples::WriteSampleDump(*options.dump, *sample) : WriteStateDump(*options.dump));

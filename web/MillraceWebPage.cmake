@@ -15,8 +15,11 @@ target_link_options(millrace PRIVATE
   "SHELL:--preload-file ${MILLRACE_AUDIO_CLIP_DIR}@/assets/audio"
   "SHELL:--preload-file ${dejavu}/DejaVuSans.ttf@${dejavu}/DejaVuSans.ttf"
   "SHELL:--preload-file ${dejavu}/DejaVuSans-Bold.ttf@${dejavu}/DejaVuSans-Bold.ttf"
-  # Videos are not played in the browser.
-  "SHELL:--exclude-file ${PROJECT_SOURCE_DIR}/assets/Videos")
+  # Videos are not played in the browser; the music loop is synthesised in the page
+  # (app/web/web_platform.cpp).
+  "SHELL:--exclude-file ${PROJECT_SOURCE_DIR}/assets/Videos"
+  "SHELL:--exclude-file ${MILLRACE_AUDIO_CLIP_DIR}/music_loop.wav")
 set_property(TARGET millrace APPEND PROPERTY LINK_DEPENDS ${MILLRACE_WEB_DIR}/shell.html
   ${MILLRACE_WEB_DIR}/library_funcs.json ${MILLRACE_WEB_DIR}/exported_functions.json)
 add_dependencies(millrace millrace_audio_clip_files)
+target_link_libraries(millrace PRIVATE millrace::synth_clips millrace::engine_audio)

@@ -1,15 +1,22 @@
 // The browser: the page's canvas through SDL2 (WebGL 2), the browser's clock, and the loop run
 // by the browser once per animation frame (emscripten_set_main_loop_arg), so nothing here
-// sleeps. A hidden page pauses the game as a minimised window does.
+// sleeps. A hidden page pauses the game as a minimised window does. The music loop, most of the
+// sound's bytes, is synthesised in the page instead of downloaded.
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
 
 #include "app/platform.h"
+#include "engine/audio/wav.h"
+#include "engine/base/log.h"
 #include "engine/gpu/context.h"
 #include "engine/input/input.h"
+#include "tools/synth/synth.h"
 #include "ui/FrameCounterOverlay.h"
 
 namespace Millrace {
@@ -26,6 +33,22 @@ class BrowserClock final : public Engine::Clock {
  private:
   double m_start = emscripten_get_now();
 };
+
+// Where the page preloads the sounds (web/MillraceWebPage.cmake) and the clip left out there.
+constexpr const char* AUDIO_FOLDER = "/assets/audio";
+constexpr const char* SYNTHESISED_CLIP = "music_loop";
+
+void SynthesiseLeftOutClip() {
+  const std::filesystem::path file = std::filesystem::path(AUDIO_FOLDER) / (std::string(SYNTHESISED_CLIP) + ".wav");
+  try {
+    const Synth::Clip clip = Synth::BuildClip(SYNTHESISED_CLIP);
+    Engine::WavWriter writer(file, clip.channels, Synth::RATE, Engine::WavSampleFormat::PCM16);
+    if (!writer.Write(clip.samples)) throw std::runtime_error("write failed");
+    writer.Close();
+  } catch (const std::exception& e) {
+    Engine::Log::Warning("the music cannot be prepared (", file.string(), ": ", e.what(), "); the game plays without it");
+  }
+}
 
 struct LoopState {
   Engine::Application* app = nullptr;
@@ -55,6 +78,7 @@ class WebPlatform final : public Platform {
     }
     app.SetHeadless(false);
     app.SetClock(std::make_unique<BrowserClock>());
+    SynthesiseLeftOutClip();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &OnVisibilityChange);
     return true;
   }

@@ -30,6 +30,7 @@ const char* UsageText() {
          "  --run-unit-tests    run the edit-mode unit tests headless; exit 1 when any failed\n"
          "  --results DIR       folder of the unit-test results (default TQTools/tmp)\n"
          "  --autoplay          let a bot play\n"
+         "  --bench             fill the board, then measure the frames and passes (a line \"bench: {...}\")\n"
          "  --quiet             no progress reports\n"
          "  --version           the version\n"
          "  --help              this text\n";
@@ -56,6 +57,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.headless = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--bench") {
+      o.bench = true;
     } else if (a == "--run-unit-tests") {
       o.runUnitTests = true;
       o.headless = true;

@@ -23,6 +23,7 @@ struct Options {
   std::optional<std::string> results;  // folder of the unit-test results file
   std::string compute = "auto";
   bool autoplay = false;
+  bool bench = false;  // fill the board and measure the frames (app/bench_mode.h)
   bool quiet = false;
   bool help = false;
   bool version = false;

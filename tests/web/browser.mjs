@@ -68,6 +68,11 @@ const TYPES = {
 export async function serve(root, extra = {}) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
+    if (url.pathname === '/favicon.ico') {
+      res.writeHead(204);
+      res.end();
+      return;
+    }
     const own = extra[url.pathname];
     if (own) {
       res.writeHead(200, { 'content-type': own.type || 'text/plain', 'cache-control': 'no-store' });

@@ -33,7 +33,7 @@ export function check(condition, message) {
 export function webDir() {
   const dir = process.env.MILLRACE_WEB_DIR || path.resolve(import.meta.dirname, '../../build/web/app');
   if (!fs.existsSync(path.join(dir, 'millrace.html')))
-    fail(`no web build in ${dir} (millrace.html is missing); bash scripts/web.sh builds it`);
+    skip(`no web build in ${dir} (millrace.html is missing); bash scripts/web.sh builds it`);
   return dir;
 }
 

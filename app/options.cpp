@@ -1,7 +1,8 @@
 #include "app/options.h"
 
-#include <charconv>
 #include <cstring>
+
+#include "engine/base/charconv.h"
 
 namespace Millrace {
 
@@ -9,7 +10,7 @@ namespace {
 template <typename T>
 bool ParseNumber(const char* text, T& out) {
   const char* end = text + std::strlen(text);
-  auto r = std::from_chars(text, end, out);
+  auto r = Engine::FromChars(text, end, out);
   return r.ec == std::errc() && r.ptr == end;
 }
 }  // namespace

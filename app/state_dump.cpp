@@ -9,6 +9,7 @@
 #include "economy/ui/UpgradeButton.h"
 #include "engine/base/log.h"
 #include "engine/base/time.h"
+#include "engine/gpu/context.h"
 #include "engine/object/world.h"
 #include "engine/render/camera.h"
 #include "app/ui_centre.h"
@@ -19,6 +20,7 @@
 #include "game/board/GameManager.h"
 #include "game/board/GridManager.h"
 #include "game/board/Mills.h"
+#include "game/stream/bubble_simulation.h"
 #include "ui/PopUpBase.h"
 #include "ui/ScreenManager.h"
 
@@ -108,8 +110,11 @@ nlohmann::json DumpState() {
   d["popups"] = TQCore::UI::PopUpBase::NumPopupsActive();
   json stream = nullptr;
   if (Bubbles* b = Engine::World::Get().FindObjectOfType<Bubbles>())
-    stream = {{"population", b->TotalNumBubbles()}, {"fizziness", b->m_fizziness}, {"speed", b->m_maxBubbleSpeed}};
+    stream = {{"population", b->TotalNumBubbles()}, {"fizziness", b->m_fizziness}, {"speed", b->m_maxBubbleSpeed},
+              {"kernel", b->simulation() == nullptr ? "none" : b->simulation()->usesNativeKernel() ? "native" : "gpu"}};
   d["stream"] = stream;
+  const Engine::GpuContext* gpu = Engine::GpuContext::Current();
+  d["gpuPath"] = gpu != nullptr ? Engine::GpuContext::PathName(gpu->Path()) : "none";
 
   return d;
 }

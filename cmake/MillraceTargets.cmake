@@ -32,10 +32,12 @@ function(millrace_library name)
   target_link_libraries(millrace_${name} PUBLIC ${ARG_DEPS} PRIVATE millrace_warnings ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# millrace_test(<name> SOURCES ... DEPS ... [LABELS ...] [FIXTURES ...]): one GoogleTest
-# executable registered with CTest; FIXTURES names CTest fixtures its cases need.
+# millrace_test(<name> SOURCES ... DEPS ... [LABELS ...] [FIXTURES ...] [GLES30]): one GoogleTest
+# executable registered with CTest; FIXTURES names CTest fixtures its cases need. GLES30
+# registers its cases a second time, prefixed "gles30.", with the GPU forced onto the OpenGL
+# ES 3.0 path (MILLRACE_GLES=3.0).
 function(millrace_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(ARG "GLES30" "" "SOURCES;DEPS;LABELS;FIXTURES" ${ARGN})
   add_executable(test_${name} ${ARG_SOURCES})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main millrace_warnings)
   set(props ENVIRONMENT "MILLRACE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
@@ -46,6 +48,10 @@ function(millrace_test name)
     list(APPEND props FIXTURES_REQUIRED "${ARG_FIXTURES}")
   endif()
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  if(ARG_GLES30)
+    gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "gles30."
+      PROPERTIES ${props} ENVIRONMENT_MODIFICATION "MILLRACE_GLES=set:3.0")
+  endif()
 endfunction()
 
 # millrace_bench(<name> SOURCES ... DEPS ...)

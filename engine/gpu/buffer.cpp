@@ -8,7 +8,8 @@
 namespace Engine {
 
 namespace {
-// GL_COPY_WRITE_BUFFER is a binding nobody else relies on, so uploads and maps use it.
+// GL_COPY_WRITE_BUFFER is a binding nobody else relies on, so uploads and maps use it. (WebGL 2
+// then types the buffer as a non-index buffer, which is all a GpuBuffer is bound as.)
 constexpr GLenum STAGING_TARGET = GL_COPY_WRITE_BUFFER;
 }  // namespace
 
@@ -27,6 +28,7 @@ GpuBuffer::GpuBuffer(int count, int stride, GpuBufferType type) : m_count(count)
   std::vector<std::byte> zeros(sizeInBytes());
   glBufferData(STAGING_TARGET, static_cast<GLsizeiptr>(zeros.size()), zeros.data(), GL_DYNAMIC_DRAW);
   glBindBuffer(STAGING_TARGET, 0);
+  if (GpuDetail::OnEs30Path()) m_shadow = std::move(zeros);
   GpuDetail::CheckError("GpuBuffer: allocation");
 }
 
@@ -40,6 +42,8 @@ void GpuBuffer::Release() {
     glDeleteBuffers(1, &m_handle);
   }
   m_views.clear();
+  m_shadow.clear();
+  m_shadow.shrink_to_fit();
   m_handle = 0;
 }
 
@@ -48,7 +52,7 @@ uint32_t GpuBuffer::TextureView(uint32_t internalFormat) const {
   for (const auto& [format, texture] : m_views)
     if (format == internalFormat) return texture;
   GLint maxTexels = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &maxTexels);
+  if (!GpuDetail::OnEs30Path()) glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &maxTexels);
   if (glGetError() != GL_NO_ERROR || maxTexels <= 0) {
     throw std::runtime_error("GpuBuffer::TextureView: the device has no texture buffers");
   }
@@ -78,6 +82,11 @@ void GpuBuffer::CheckRange(const char* what, size_t bytes, size_t byteOffset) co
 void GpuBuffer::SetData(const void* data, size_t bytes, size_t byteOffset) {
   CheckRange("SetData", bytes, byteOffset);
   if (bytes == 0) return;
+  if (!m_shadow.empty()) std::memcpy(m_shadow.data() + byteOffset, data, bytes);
+  Upload(byteOffset, bytes, data);
+}
+
+void GpuBuffer::Upload(size_t byteOffset, size_t bytes, const void* data) const {
   glBindBuffer(STAGING_TARGET, m_handle);
   glBufferSubData(STAGING_TARGET, static_cast<GLintptr>(byteOffset), static_cast<GLsizeiptr>(bytes), data);
   glBindBuffer(STAGING_TARGET, 0);
@@ -86,6 +95,10 @@ void GpuBuffer::SetData(const void* data, size_t bytes, size_t byteOffset) {
 void GpuBuffer::GetData(void* out, size_t bytes, size_t byteOffset) const {
   CheckRange("GetData", bytes, byteOffset);
   if (bytes == 0) return;
+  if (!m_shadow.empty()) {
+    std::memcpy(out, m_shadow.data() + byteOffset, bytes);
+    return;
+  }
   glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
   glBindBuffer(STAGING_TARGET, m_handle);
   void* p = glMapBufferRange(STAGING_TARGET, static_cast<GLintptr>(byteOffset), static_cast<GLsizeiptr>(bytes),
@@ -102,7 +115,9 @@ void GpuBuffer::GetData(void* out, size_t bytes, size_t byteOffset) const {
 
 GpuBuffer::WriteMapping GpuBuffer::MapForWrite(size_t bytes, size_t byteOffset, bool keepContents) {
   CheckRange("MapForWrite", bytes, byteOffset);
-  if (bytes == 0) return WriteMapping(nullptr, nullptr, 0);
+  if (bytes == 0) return WriteMapping(nullptr, nullptr, 0, 0);
+  // The 3.0 path writes into the copy, which keeps every byte, and uploads the range after.
+  if (!m_shadow.empty()) return WriteMapping(this, m_shadow.data() + byteOffset, bytes, byteOffset);
   glBindBuffer(STAGING_TARGET, m_handle);
   void* p = glMapBufferRange(STAGING_TARGET, static_cast<GLintptr>(byteOffset), static_cast<GLsizeiptr>(bytes),
                              keepContents ? GL_MAP_WRITE_BIT : GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
@@ -111,17 +126,21 @@ GpuBuffer::WriteMapping GpuBuffer::MapForWrite(size_t bytes, size_t byteOffset, 
     GpuDetail::CheckError("GpuBuffer::MapForWrite");
     throw std::runtime_error("GpuBuffer::MapForWrite: the buffer could not be mapped");
   }
-  return WriteMapping(this, static_cast<std::byte*>(p), bytes);
+  return WriteMapping(this, static_cast<std::byte*>(p), bytes, byteOffset);
 }
 
 GpuBuffer::WriteMapping::WriteMapping(WriteMapping&& other) noexcept
-    : m_buffer(other.m_buffer), m_data(other.m_data), m_size(other.m_size) {
+    : m_buffer(other.m_buffer), m_data(other.m_data), m_size(other.m_size), m_offset(other.m_offset) {
   other.m_buffer = nullptr;
   other.m_data = nullptr;
 }
 
 GpuBuffer::WriteMapping::~WriteMapping() {
   if (m_buffer == nullptr || m_data == nullptr || !m_buffer->IsValid()) return;
+  if (!m_buffer->m_shadow.empty()) {
+    m_buffer->Upload(m_offset, m_size, m_data);
+    return;
+  }
   glBindBuffer(STAGING_TARGET, m_buffer->handle());
   glUnmapBuffer(STAGING_TARGET);
   glBindBuffer(STAGING_TARGET, 0);

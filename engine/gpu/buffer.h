@@ -1,6 +1,10 @@
 #pragma once
 // GPU buffers of `count` records of `stride` bytes: structured buffers for compute and for
 // per-instance vertex data, and indirect-argument buffers for indirect draws.
+//
+// On the OpenGL ES 3.0 path (and WebGL 2) buffers cannot be mapped, and only the CPU writes
+// them (there is no compute), so each buffer keeps a CPU copy of its contents: reads come from
+// it, and writes go to it and then to the GPU. Indirect draws read their arguments from it.
 
 #include <cstddef>
 #include <cstdint>
@@ -42,7 +46,8 @@ class GpuBuffer {
 
   /// Throws std::out_of_range when the range leaves the buffer, std::logic_error when released.
   void SetData(const void* data, size_t bytes, size_t byteOffset = 0);
-  /// Waits for the GPU's writes, then copies. Same errors as SetData.
+  /// Waits for the GPU's writes, then copies (the 3.0 path: copies from the CPU copy). Same
+  /// errors as SetData.
   void GetData(void* out, size_t bytes, size_t byteOffset = 0) const;
 
   template <typename T>
@@ -78,10 +83,12 @@ class GpuBuffer {
 
    private:
     friend class GpuBuffer;
-    WriteMapping(const GpuBuffer* buffer, std::byte* data, size_t size) : m_buffer(buffer), m_data(data), m_size(size) {}
+    WriteMapping(const GpuBuffer* buffer, std::byte* data, size_t size, size_t offset)
+        : m_buffer(buffer), m_data(data), m_size(size), m_offset(offset) {}
     const GpuBuffer* m_buffer;
     std::byte* m_data;
     size_t m_size;
+    size_t m_offset;
   };
   WriteMapping MapForWrite(size_t bytes, size_t byteOffset = 0, bool keepContents = false);
 
@@ -99,6 +106,7 @@ class GpuBuffer {
 
  private:
   void CheckRange(const char* what, size_t bytes, size_t byteOffset) const;
+  void Upload(size_t byteOffset, size_t bytes, const void* data) const;
 
   int m_count;
   int m_stride;
@@ -107,6 +115,7 @@ class GpuBuffer {
   uint64_t m_generation = 0;
   InstanceLayout m_instanceLayout;
   mutable std::vector<std::pair<uint32_t, uint32_t>> m_views;  // internal format, texture
+  std::vector<std::byte> m_shadow;  // the 3.0 path's CPU copy of the contents; empty otherwise
 };
 
 }  // namespace Engine

@@ -21,6 +21,9 @@ ComputeShader::ComputeShader(std::string path, std::unique_ptr<GpuDetail::Shader
 ComputeShader::~ComputeShader() = default;
 
 std::shared_ptr<ComputeShader> ComputeShader::Load(const std::string& path, std::vector<std::string> defines) {
+  if (GpuDetail::OnEs30Path()) {
+    throw ShaderError(path + ": compute shaders need OpenGL ES 3.1; the GPU runs the OpenGL ES 3.0 path");
+  }
   auto file = std::make_unique<GpuDetail::ShaderFile>(GpuDetail::LoadShaderFile(ShaderRoot() / path, ShaderRoot()));
   if (file->entries.empty()) throw ShaderError(path + ": declares no kernel (#pragma entry NAME)");
   return std::shared_ptr<ComputeShader>(new ComputeShader(path, std::move(file), std::move(defines)));
@@ -45,7 +48,7 @@ int ComputeShader::FindKernel(std::string_view name) {
   defines.push_back("COMPUTE");
   auto kernel = std::make_unique<Kernel>();
   kernel->name = std::string(name);
-  kernel->program = GpuDetail::Program::Build({{GL_COMPUTE_SHADER, GpuDetail::ComposeSource(*m_file, defines)}}, *m_file,
+  kernel->program = GpuDetail::Program::Build({{GL_COMPUTE_SHADER, GpuDetail::ComposeSource(*m_file, defines, true)}}, *m_file,
                                               m_path + " kernel " + kernel->name);
   m_kernels.push_back(std::move(kernel));
   return static_cast<int>(m_kernels.size() - 1);

@@ -25,7 +25,8 @@ struct ShaderFile;
 class ComputeShader {
  public:
   /// `path` is relative to the shader folder ("Bubbles.comp"); `defines` are "NAME" or
-  /// "NAME VALUE". Throws ShaderError when the file cannot be read.
+  /// "NAME VALUE". Throws ShaderError when the file cannot be read or the GPU runs the
+  /// OpenGL ES 3.0 path (no compute there).
   static std::shared_ptr<ComputeShader> Load(const std::string& path, std::vector<std::string> defines = {});
   ~ComputeShader();
   ComputeShader(const ComputeShader&) = delete;

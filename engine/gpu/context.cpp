@@ -27,6 +27,7 @@ int GetInt(GLenum name) {
 
 namespace GpuDetail {
 uint64_t Generation() { return s_generation; }
+bool OnEs30Path() { return s_current != nullptr && s_current->Path() == GpuPath::Es30; }
 
 std::string ErrorName(GLenum error) {
   switch (error) {
@@ -99,15 +100,47 @@ void ChooseRasterizerThreads(GpuContextKind kind) {
 }
 }  // namespace
 
+const char* GpuContext::PathName(GpuPath path) {
+  switch (path) {
+    case GpuPath::Es30: return "3.0";
+    case GpuPath::Es31: return "3.1";
+    case GpuPath::Auto: return "auto";
+  }
+  return "auto";
+}
+
+GpuPath GpuContext::RequestedPath(GpuPath setting, const char* environment) {
+  if (setting != GpuPath::Auto || environment == nullptr || *environment == '\0') return setting;
+  const std::string value = environment;
+  if (value == "3.0") return GpuPath::Es30;
+  if (value == "3.1") return GpuPath::Es31;
+  throw std::invalid_argument("MILLRACE_GLES: expected 3.0 or 3.1, got \"" + value + "\"");
+}
+
+GpuPath GpuContext::ChoosePath(GpuPath requested, int major, int minor) {
+  const bool es31 = major > 3 || (major == 3 && minor >= 1);
+  if (major < 3) {
+    throw GpuUnavailable("OpenGL ES 3.0 is not available: the context is version " + std::to_string(major) + "." +
+                         std::to_string(minor));
+  }
+  if (requested == GpuPath::Es31 && !es31) {
+    throw GpuUnavailable("OpenGL ES 3.1 was asked for, the context is version " + std::to_string(major) + "." +
+                         std::to_string(minor));
+  }
+  if (requested == GpuPath::Es30) return GpuPath::Es30;
+  return es31 ? GpuPath::Es31 : GpuPath::Es30;
+}
+
 std::unique_ptr<GpuContext> GpuContext::Create(const GpuContextSettings& settings) {
   if (s_current != nullptr) throw std::logic_error("GpuContext::Create: a context already exists");
-  auto headless = [] {
+  const GpuPath path = RequestedPath(settings.path, std::getenv("MILLRACE_GLES"));
+  auto headless = [path] {
     ChooseRasterizerThreads(GpuContextKind::Headless);
-    return GpuDetail::CreateSurfacelessContext();
+    return GpuDetail::CreateSurfacelessContext(path);
   };
-  auto window = [&settings] {
+  auto window = [&settings, path] {
     ChooseRasterizerThreads(GpuContextKind::Window);
-    return GpuDetail::CreateWindowContext(settings);
+    return GpuDetail::CreateWindowContext(settings, path);
   };
   switch (settings.kind) {
     case GpuContextKind::Headless: return headless();
@@ -128,26 +161,39 @@ std::unique_ptr<GpuContext> GpuContext::Create(const GpuContextSettings& setting
   throw std::invalid_argument("GpuContext::Create: unknown context kind");
 }
 
-void GpuContext::Initialise() {
+void GpuContext::Initialise(GpuPath requested) {
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   m_renderer = renderer ? renderer : "";
   m_version = version ? version : "";
-  int major = GetInt(GL_MAJOR_VERSION), minor = GetInt(GL_MINOR_VERSION);
-  if (m_version.rfind("OpenGL ES", 0) != 0 || major < 3 || (major == 3 && minor < 1)) {
-    throw GpuUnavailable("OpenGL ES 3.1 is not available: the driver offers \"" + m_version + "\" on \"" +
+  if (m_version.rfind("OpenGL ES", 0) != 0) {
+    throw GpuUnavailable("OpenGL ES 3.0 is not available: the driver offers \"" + m_version + "\" on \"" +
                          m_renderer + "\"");
   }
+  const int major = GetInt(GL_MAJOR_VERSION), minor = GetInt(GL_MINOR_VERSION);
+  m_path = ChoosePath(requested, major, minor);
+  m_limits.maxUniformBlockSize = GetInt(GL_MAX_UNIFORM_BLOCK_SIZE);
+  m_limits.maxVertexAttribs = GetInt(GL_MAX_VERTEX_ATTRIBS);
+  m_limits.maxTextureSize = GetInt(GL_MAX_TEXTURE_SIZE);
+  if (m_path == GpuPath::Es31) ReadEs31Limits(major, minor);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  m_software = IsSoftwareRendererName(m_renderer);
+  m_initialised = true;
+  s_current = this;
+  s_generation = s_nextGeneration++;
+  Log::Info("GPU: ", m_renderer, " (", m_version, "), the OpenGL ES ", PathName(m_path), " path",
+            m_path == GpuPath::Es30 && (major > 3 || minor > 0) ? " (forced)" : "");
+}
+
+void GpuContext::ReadEs31Limits(int major, int minor) {
   GLint groupX = 0, countX = 0;
   glGetIntegeri_v(GL_MAX_COMPUTE_WORK_GROUP_SIZE, 0, &groupX);
   glGetIntegeri_v(GL_MAX_COMPUTE_WORK_GROUP_COUNT, 0, &countX);
   m_limits.maxComputeWorkGroupSizeX = groupX;
   m_limits.maxComputeWorkGroupCountX = countX;
   m_limits.maxComputeWorkGroupInvocations = GetInt(GL_MAX_COMPUTE_WORK_GROUP_INVOCATIONS);
-  m_limits.maxUniformBlockSize = GetInt(GL_MAX_UNIFORM_BLOCK_SIZE);
-  m_limits.maxVertexAttribs = GetInt(GL_MAX_VERTEX_ATTRIBS);
   m_limits.maxVertexShaderStorageBlocks = GetInt(GL_MAX_VERTEX_SHADER_STORAGE_BLOCKS);
-  m_limits.maxTextureSize = GetInt(GL_MAX_TEXTURE_SIZE);
   bool textureBuffers = major > 3 || (major == 3 && minor >= 2);
   const int extensions = GetInt(GL_NUM_EXTENSIONS);
   for (int i = 0; i < extensions && !textureBuffers; ++i) {
@@ -157,17 +203,11 @@ void GpuContext::Initialise() {
   }
   m_limits.textureBuffers = textureBuffers;
   if (textureBuffers) m_limits.maxTextureBufferSize = GetInt(GL_MAX_TEXTURE_BUFFER_SIZE);
-  while (glGetError() != GL_NO_ERROR) {
-  }
   if (groupX < 64 || m_limits.maxComputeWorkGroupInvocations < 64 || GetInt(GL_MAX_COMPUTE_SHADER_STORAGE_BLOCKS) < 4) {
     throw GpuUnavailable("compute support is missing on \"" + m_renderer +
                          "\": work groups of 64 threads with storage buffers are required");
   }
-  m_software = IsSoftwareRendererName(m_renderer);
-  m_initialised = true;
-  s_current = this;
-  s_generation = s_nextGeneration++;
-  Log::Info("GPU: ", m_renderer, " (", m_version, ")");
+  m_limits.compute = true;
 }
 
 void GpuContext::Shutdown() {

@@ -1,7 +1,12 @@
 #pragma once
-// The OpenGL ES 3.1 context everything on the GPU runs in: an SDL2 window when playing (which
+// The OpenGL ES context everything on the GPU runs in: an SDL2 window when playing (which
 // also pumps the window's events), EGL's surfaceless platform when headless and in tests. Exactly one is current at a time,
 // on the thread that made it.
+//
+// The GPU layer runs on one of two paths, chosen from the context's version: OpenGL ES 3.1 and
+// up (compute, storage buffers, indirect draws, buffer mapping) or OpenGL ES 3.0, which is also
+// what WebGL 2 offers (no compute; buffers keep a CPU copy; indirect draws become direct ones).
+// The 3.0 path can be forced on a newer device, by the settings or by MILLRACE_GLES=3.0.
 
 #include <memory>
 #include <optional>
@@ -20,8 +25,18 @@ enum class GpuContextKind {
   Auto,      // a window when a display can be opened, else headless
 };
 
+/// The feature level the GPU layer works at.
+enum class GpuPath {
+  Auto,  // settings only: from the context's version (or MILLRACE_GLES)
+  Es30,
+  Es31,
+};
+
 struct GpuContextSettings {
   GpuContextKind kind = GpuContextKind::Headless;
+  /// Es30 forces the 3.0 path on a device that offers more; Auto reads MILLRACE_GLES ("3.0" or
+  /// "3.1") and otherwise takes what the context offers. Es31 fails on a 3.0-only device.
+  GpuPath path = GpuPath::Auto;
   std::string windowTitle = "Millrace";
   int windowWidth = 540;
   int windowHeight = 960;
@@ -30,6 +45,8 @@ struct GpuContextSettings {
 
 /// What the device allows, read once when the context is made.
 struct GpuLimits {
+  /// Compute shaders and storage buffers (the 3.1 path only).
+  bool compute = false;
   int maxUniformBlockSize = 0;
   int maxComputeWorkGroupSizeX = 0;
   int maxComputeWorkGroupInvocations = 0;
@@ -42,7 +59,7 @@ struct GpuLimits {
   int maxTextureBufferSize = 0;
 };
 
-/// No usable GPU: the message names what is missing (EGL, OpenGL ES 3.1, compute support).
+/// No usable GPU: the message names what is missing (EGL, OpenGL ES 3.0 or the 3.1 asked for).
 class GpuUnavailable : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -74,6 +91,16 @@ class GpuContext {
   const std::string& Renderer() const { return m_renderer; }
   const std::string& Version() const { return m_version; }
   const GpuLimits& Limits() const { return m_limits; }
+  /// The path the GPU layer runs on (never Auto).
+  GpuPath Path() const { return m_path; }
+  /// "3.0" or "3.1", as the log and the dump name the path.
+  static const char* PathName(GpuPath path);
+  /// The path settings ask for once MILLRACE_GLES (`environment`, may be null) is read. Throws
+  /// std::invalid_argument naming a value that is neither "3.0" nor "3.1".
+  static GpuPath RequestedPath(GpuPath setting, const char* environment);
+  /// The path a context of `major`.`minor` runs on when `requested` is asked for. Throws
+  /// GpuUnavailable below 3.0, or below 3.1 when 3.1 is asked for.
+  static GpuPath ChoosePath(GpuPath requested, int major, int minor);
   /// True for Mesa's CPU rasterizers (llvmpipe, softpipe).
   bool IsSoftwareRasterizer() const { return m_software; }
 
@@ -92,23 +119,29 @@ class GpuContext {
 
  protected:
   GpuContext() = default;
-  /// Reads the device strings and limits and checks for ES 3.1 with compute; the
-  /// implementation's context must already be current. Throws GpuUnavailable.
-  void Initialise();
+  /// Reads the device strings and limits and chooses the path (`requested`: Auto, Es30 or
+  /// Es31, from RequestedPath); the implementation's context must already be current.
+  /// Throws GpuUnavailable.
+  void Initialise(GpuPath requested);
   /// The implementation's destructor calls this while its context is still current.
   void Shutdown();
 
  private:
+  /// Compute, storage and texture-buffer limits; throws GpuUnavailable without compute.
+  void ReadEs31Limits(int major, int minor);
+
   std::string m_renderer;
   std::string m_version;
   GpuLimits m_limits;
+  GpuPath m_path = GpuPath::Es31;
   bool m_software = false;
   bool m_initialised = false;
 };
 
 namespace GpuDetail {
-std::unique_ptr<GpuContext> CreateSurfacelessContext();
-std::unique_ptr<GpuContext> CreateWindowContext(const GpuContextSettings& settings);
+/// `path` is the requested one (RequestedPath's answer); the context is made for it.
+std::unique_ptr<GpuContext> CreateSurfacelessContext(GpuPath path);
+std::unique_ptr<GpuContext> CreateWindowContext(const GpuContextSettings& settings, GpuPath path);
 }  // namespace GpuDetail
 
 }  // namespace Engine

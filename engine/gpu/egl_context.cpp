@@ -1,10 +1,11 @@
-// The headless context: EGL's surfaceless platform with an OpenGL ES 3.1 context and no surface.
+// The headless context: EGL's surfaceless platform with an OpenGL ES 3.1 (or 3.0) context and no surface.
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/gpu/context.h"
 #include "engine/gpu/gl.h"
@@ -42,7 +43,7 @@ class SurfacelessContext final : public GpuContext {
     // which strands the driver's own allocations, and the next context would load it again.
   }
 
-  void Open() {
+  void Open(GpuPath path) {
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!HasExtension(clientExtensions, "EGL_MESA_platform_surfaceless")) {
       throw GpuUnavailable(
@@ -70,14 +71,22 @@ class SurfacelessContext final : public GpuContext {
       const EGLint wanted[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_NONE};
       EGLint found = 0;
       if (eglChooseConfig(m_display, wanted, &config, 1, &found) != EGL_TRUE || found == 0) {
-        throw GpuUnavailable("OpenGL ES 3.1: EGL offers no configuration for OpenGL ES 3 contexts");
+        throw GpuUnavailable("OpenGL ES 3: EGL offers no configuration for OpenGL ES 3 contexts");
       }
     }
-    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 1, EGL_NONE};
-    m_context = eglCreateContext(m_display, config, EGL_NO_CONTEXT, attributes);
+    // The 3.0 path asks for 3.0 (drivers may still give more); otherwise 3.1, then 3.0 where
+    // the driver has nothing newer unless 3.1 was asked for.
+    std::vector<EGLint> minors;
+    if (path != GpuPath::Es30) minors.push_back(1);
+    if (path != GpuPath::Es31) minors.push_back(0);
+    for (EGLint contextMinor : minors) {
+      const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, contextMinor, EGL_NONE};
+      m_context = eglCreateContext(m_display, config, EGL_NO_CONTEXT, attributes);
+      if (m_context != EGL_NO_CONTEXT) break;
+    }
     if (m_context == EGL_NO_CONTEXT) {
-      throw GpuUnavailable("OpenGL ES 3.1: the EGL driver cannot create an OpenGL ES 3.1 context (" + EglErrorText() +
-                           ")");
+      throw GpuUnavailable(std::string("OpenGL ES ") + (path == GpuPath::Es31 ? "3.1" : "3.0") +
+                           ": the EGL driver cannot create the context (" + EglErrorText() + ")");
     }
     if (eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context) != EGL_TRUE) {
       throw GpuUnavailable("EGL: cannot make the OpenGL ES context current (" + EglErrorText() + ")");
@@ -97,10 +106,10 @@ class SurfacelessContext final : public GpuContext {
 
 }  // namespace
 
-std::unique_ptr<GpuContext> CreateSurfacelessContext() {
+std::unique_ptr<GpuContext> CreateSurfacelessContext(GpuPath path) {
   auto context = std::make_unique<SurfacelessContext>();
-  context->Open();
-  context->Initialise();
+  context->Open(path);
+  context->Initialise(path);
   return context;
 }
 

@@ -14,6 +14,8 @@ namespace Engine::GpuDetail {
 /// the generation that made it, so resources remember theirs and skip deleting stale names.
 uint64_t Generation();
 inline bool IsLive(uint64_t generation) { return generation != 0 && generation == Generation(); }
+/// True when the current context runs the OpenGL ES 3.0 path (see context.h).
+bool OnEs30Path();
 
 /// Throws std::runtime_error naming `what` when the context has recorded an error.
 void CheckError(const char* what);

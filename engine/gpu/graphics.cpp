@@ -141,10 +141,22 @@ void Draw(const DrawRequest& r) {
     }
     instanceBuffer = b.get();
   }
+  // The 3.0 path has no indirect draws: the arguments, which only the CPU writes there, come
+  // from the buffer's CPU copy and the draw is a direct instanced one.
+  std::array<uint32_t, 5> direct{};
+  const bool indirectAsDirect = r.kind == DrawKind::Indirect && GpuDetail::OnEs30Path();
   if (r.kind == DrawKind::Indirect) {
     if (!r.args->IsValid() || r.argsOffset % 4 != 0 || r.argsOffset + 20 > r.args->sizeInBytes()) {
       WarnOnce("Graphics: indirect arguments out of range or released; the draw is skipped");
       return;
+    }
+    if (indirectAsDirect) {
+      r.args->GetData(direct.data(), sizeof direct, r.argsOffset);
+      if (direct[3] != 0) {
+        WarnOnce("Graphics: an indirect draw with a base vertex cannot run on the OpenGL ES 3.0 path; it is skipped");
+        return;
+      }
+      if (direct[0] == 0 || direct[1] == 0) return;
     }
   }
 
@@ -243,6 +255,12 @@ void Draw(const DrawRequest& r) {
       if (r.instances > 0) glDrawElementsInstanced(mode, sub.indexCount, GL_UNSIGNED_INT, first, r.instances);
       break;
     case DrawKind::Indirect:
+      if (indirectAsDirect) {
+        glDrawElementsInstanced(mode, static_cast<GLsizei>(direct[0]), GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(static_cast<uintptr_t>(direct[2]) * 4),
+                                static_cast<GLsizei>(direct[1]));
+        break;
+      }
       glBindBuffer(GL_DRAW_INDIRECT_BUFFER, r.args->handle());
       glDrawElementsIndirect(mode, GL_UNSIGNED_INT, reinterpret_cast<const void*>(r.argsOffset));
       glBindBuffer(GL_DRAW_INDIRECT_BUFFER, 0);

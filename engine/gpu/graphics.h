@@ -52,7 +52,9 @@ void DrawMesh(const Mesh& mesh, int submesh, const Matrix4x4& objectToWorld, con
 /// names (material first, then globals).
 void DrawMeshInstanced(const Mesh& mesh, int submesh, const Material& material, int instanceCount,
                        const CameraView& view, Shader* replacement = nullptr);
-/// Five uints at `argsOffset`: index count, instance count, first index, base vertex, 0.
+/// Five uints at `argsOffset`: index count, instance count, first index, base vertex, 0. On the
+/// OpenGL ES 3.0 path it is a direct instanced draw of the counts the CPU last wrote there, and
+/// a base vertex other than 0 skips it with a warning.
 void DrawMeshInstancedIndirect(const Mesh& mesh, int submesh, const Material& material, const GpuBuffer& args,
                                size_t argsOffset, const CameraView& view, Shader* replacement = nullptr);
 

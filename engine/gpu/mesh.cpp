@@ -164,10 +164,13 @@ void Mesh::Upload() const {
                                   " vertices");
     }
   }
-  // The index buffer is bound through the shared vertex array object at draw time.
-  glBindBuffer(GL_COPY_WRITE_BUFFER, m_indexBuffer);
-  glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(std::max<size_t>(all.size() * 4, 4)), all.empty() ? nullptr : all.data(), GL_STATIC_DRAW);
-  glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+  // The index buffer is first bound as one (WebGL 2 keeps a buffer to the kind of target it
+  // was first bound to), with no vertex array bound, whose binding this would change; draws
+  // bind it again through the shared vertex array object.
+  glBindVertexArray(0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<size_t>(all.size() * 4, 4)), all.empty() ? nullptr : all.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   GpuDetail::CheckError("Mesh upload");
   m_dirty = false;
 }

@@ -205,24 +205,91 @@ Program::~Program() {
 }
 
 void Program::Reflect() {
-  const GLuint id = m_id;
-  GLint count = 0;
+  ReflectUniforms();
+  if (!OnEs30Path()) ReflectStorageBlocks();
+  ReflectAttributes();
+}
 
-  glGetProgramInterfaceiv(id, GL_UNIFORM_BLOCK, GL_ACTIVE_RESOURCES, &count);
+// Uniform blocks, uniforms and block members through the queries OpenGL ES 3.0 (and WebGL 2)
+// has; the 3.1 path reads them the same way.
+void Program::ReflectUniforms() {
+  const GLuint id = m_id;
+  GLint count = 0, longest = 0;
+  glGetProgramiv(id, GL_ACTIVE_UNIFORM_BLOCKS, &count);
+  glGetProgramiv(id, GL_ACTIVE_UNIFORM_BLOCK_MAX_NAME_LENGTH, &longest);
   for (GLint b = 0; b < count; ++b) {
-    const GLenum props[] = {GL_NAME_LENGTH, GL_BUFFER_DATA_SIZE};
-    GLint values[2] = {0, 0};
-    glGetProgramResourceiv(id, GL_UNIFORM_BLOCK, static_cast<GLuint>(b), 2, props, 2, nullptr, values);
+    const auto index = static_cast<GLuint>(b);
+    std::string name(static_cast<size_t>(std::max(longest, 1)), '\0');
+    GLsizei written = 0;
+    glGetActiveUniformBlockName(id, index, static_cast<GLsizei>(name.size()), &written, name.data());
+    name.resize(static_cast<size_t>(written));
+    GLint dataSize = 0;
+    glGetActiveUniformBlockiv(id, index, GL_UNIFORM_BLOCK_DATA_SIZE, &dataSize);
     Block block;
-    block.name = ResourceName(id, GL_UNIFORM_BLOCK, static_cast<GLuint>(b), values[0]);
-    block.dataSize = values[1];
-    block.binding = static_cast<GLuint>(b);
-    glUniformBlockBinding(id, static_cast<GLuint>(b), block.binding);
+    block.name = std::move(name);
+    block.dataSize = dataSize;
+    block.binding = index;
+    glUniformBlockBinding(id, index, block.binding);
     block.shadow.assign(static_cast<size_t>(block.dataSize), 0);
     m_blocks.push_back(std::move(block));
   }
-  const size_t uniformBlocks = m_blocks.size();
 
+  glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &count);
+  glGetProgramiv(id, GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
+  if (count <= 0) return;
+  std::vector<GLuint> indices(static_cast<size_t>(count));
+  for (GLint u = 0; u < count; ++u) indices[static_cast<size_t>(u)] = static_cast<GLuint>(u);
+  auto each = [&](GLenum property) {
+    std::vector<GLint> values(static_cast<size_t>(count));
+    glGetActiveUniformsiv(id, count, indices.data(), property, values.data());
+    return values;
+  };
+  const std::vector<GLint> blockIndex = each(GL_UNIFORM_BLOCK_INDEX), offset = each(GL_UNIFORM_OFFSET),
+                           arrayStride = each(GL_UNIFORM_ARRAY_STRIDE), matrixStride = each(GL_UNIFORM_MATRIX_STRIDE),
+                           rowMajor = each(GL_UNIFORM_IS_ROW_MAJOR);
+  // Samplers take texture units in order; the program must be current to set them. It stays
+  // current: every draw and dispatch makes its own program current first, and the one that was
+  // may have been deleted meanwhile.
+  glUseProgram(id);
+  int nextUnit = 0;
+  for (GLint u = 0; u < count; ++u) {
+    const auto k = static_cast<size_t>(u);
+    std::string raw(static_cast<size_t>(std::max(longest, 1)), '\0');
+    GLsizei written = 0;
+    GLint size = 0;
+    GLenum type = 0;
+    glGetActiveUniform(id, static_cast<GLuint>(u), static_cast<GLsizei>(raw.size()), &written, &size, &type, raw.data());
+    raw.resize(static_cast<size_t>(written));
+    Uniform uni;
+    uni.name = StripArray(raw);
+    uni.type = type;
+    uni.arraySize = std::max(size, 1);
+    uni.block = blockIndex[k];
+    uni.offset = offset[k];
+    uni.arrayStride = arrayStride[k];
+    uni.matrixStride = matrixStride[k];
+    uni.rowMajor = rowMajor[k] != 0;
+    if (uni.block >= 0) {
+      Block& block = m_blocks[static_cast<size_t>(uni.block)];
+      std::string full = raw.rfind(block.name + ".", 0) == 0 ? raw.substr(block.name.size() + 1) : raw;
+      uni.name = StripArray(full);
+      block.members.push_back(TopLevel(full, block.name));
+    } else {
+      uni.location = glGetUniformLocation(id, raw.c_str());
+    }
+    if (Shape(uni.type).sampler && uni.location >= 0) {
+      uni.textureUnit = nextUnit++;
+      glUniform1i(uni.location, uni.textureUnit);
+    }
+    m_uniforms.push_back(std::move(uni));
+  }
+}
+
+// Storage blocks and their variables: OpenGL ES 3.1's program interface queries.
+void Program::ReflectStorageBlocks() {
+  const GLuint id = m_id;
+  const size_t uniformBlocks = m_blocks.size();
+  GLint count = 0;
   glGetProgramInterfaceiv(id, GL_SHADER_STORAGE_BLOCK, GL_ACTIVE_RESOURCES, &count);
   for (GLint b = 0; b < count; ++b) {
     const GLenum props[] = {GL_NAME_LENGTH, GL_BUFFER_DATA_SIZE, GL_BUFFER_BINDING};
@@ -242,38 +309,6 @@ void Program::Reflect() {
     }
     block.shadow.assign(static_cast<size_t>(block.dataSize), 0);
     m_blocks.push_back(std::move(block));
-  }
-
-  glGetProgramInterfaceiv(id, GL_UNIFORM, GL_ACTIVE_RESOURCES, &count);
-  int nextUnit = 0;
-  for (GLint u = 0; u < count; ++u) {
-    const GLenum props[] = {GL_NAME_LENGTH, GL_TYPE, GL_ARRAY_SIZE, GL_LOCATION, GL_BLOCK_INDEX,
-                            GL_OFFSET, GL_ARRAY_STRIDE, GL_MATRIX_STRIDE, GL_IS_ROW_MAJOR};
-    GLint v[9] = {};
-    glGetProgramResourceiv(id, GL_UNIFORM, static_cast<GLuint>(u), 9, props, 9, nullptr, v);
-    Uniform uni;
-    uni.name = StripArray(ResourceName(id, GL_UNIFORM, static_cast<GLuint>(u), v[0]));
-    uni.type = static_cast<GLenum>(v[1]);
-    uni.arraySize = std::max(v[2], 1);
-    uni.location = v[3];
-    uni.block = v[4];
-    uni.offset = v[5];
-    uni.arrayStride = v[6];
-    uni.matrixStride = v[7];
-    uni.rowMajor = v[8] != 0;
-    if (uni.block >= 0) {
-      Block& block = m_blocks[static_cast<size_t>(uni.block)];
-      std::string raw = ResourceName(id, GL_UNIFORM, static_cast<GLuint>(u), v[0]);
-      std::string full = raw.rfind(block.name + ".", 0) == 0 ? raw.substr(block.name.size() + 1) : raw;
-      uni.name = StripArray(full);
-      block.members.push_back(TopLevel(full, block.name));
-    }
-    TypeShape shape = Shape(uni.type);
-    if (shape.sampler && uni.location >= 0) {
-      uni.textureUnit = nextUnit++;
-      glProgramUniform1i(id, uni.location, uni.textureUnit);
-    }
-    m_uniforms.push_back(std::move(uni));
   }
 
   glGetProgramInterfaceiv(id, GL_BUFFER_VARIABLE, GL_ACTIVE_RESOURCES, &count);
@@ -302,15 +337,23 @@ void Program::Reflect() {
     var.rowMajor = v[7] != 0;
     m_uniforms.push_back(std::move(var));
   }
+}
 
-  glGetProgramInterfaceiv(id, GL_PROGRAM_INPUT, GL_ACTIVE_RESOURCES, &count);
+void Program::ReflectAttributes() {
+  const GLuint id = m_id;
+  GLint count = 0, longest = 0;
+  glGetProgramiv(id, GL_ACTIVE_ATTRIBUTES, &count);
+  glGetProgramiv(id, GL_ACTIVE_ATTRIBUTE_MAX_LENGTH, &longest);
   for (GLint a = 0; a < count; ++a) {
-    const GLenum props[] = {GL_NAME_LENGTH, GL_TYPE, GL_LOCATION};
-    GLint v[3] = {};
-    glGetProgramResourceiv(id, GL_PROGRAM_INPUT, static_cast<GLuint>(a), 3, props, 3, nullptr, v);
-    if (v[2] < 0) continue;
-    m_attributes.push_back({StripArray(ResourceName(id, GL_PROGRAM_INPUT, static_cast<GLuint>(a), v[0])), v[2],
-                            static_cast<GLenum>(v[1])});
+    std::string name(static_cast<size_t>(std::max(longest, 1)), '\0');
+    GLsizei written = 0;
+    GLint size = 0;
+    GLenum type = 0;
+    glGetActiveAttrib(id, static_cast<GLuint>(a), static_cast<GLsizei>(name.size()), &written, &size, &type, name.data());
+    name.resize(static_cast<size_t>(written));
+    const GLint location = glGetAttribLocation(id, name.c_str());
+    if (location < 0) continue;
+    m_attributes.push_back({StripArray(name), location, type});
   }
 }
 
@@ -349,24 +392,24 @@ void Program::SetUniform(const Uniform& u, const ShaderValue& v) {
     const GLsizei n = filled;
     const float* f = m_scratchF.data();
     const int32_t* i = m_scratchI.data();
-    if (shape.columns == 4) glProgramUniformMatrix4fv(m_id, u.location, n, GL_FALSE, f);
-    else if (shape.columns == 3) glProgramUniformMatrix3fv(m_id, u.location, n, GL_FALSE, f);
+    if (shape.columns == 4) glUniformMatrix4fv(u.location, n, GL_FALSE, f);
+    else if (shape.columns == 3) glUniformMatrix3fv(u.location, n, GL_FALSE, f);
     else if (shape.isFloat) {
-      if (c == 1) glProgramUniform1fv(m_id, u.location, n, f);
-      else if (c == 2) glProgramUniform2fv(m_id, u.location, n, f);
-      else if (c == 3) glProgramUniform3fv(m_id, u.location, n, f);
-      else glProgramUniform4fv(m_id, u.location, n, f);
+      if (c == 1) glUniform1fv(u.location, n, f);
+      else if (c == 2) glUniform2fv(u.location, n, f);
+      else if (c == 3) glUniform3fv(u.location, n, f);
+      else glUniform4fv(u.location, n, f);
     } else if (shape.isUnsigned) {
       const auto* ui = reinterpret_cast<const GLuint*>(i);
-      if (c == 1) glProgramUniform1uiv(m_id, u.location, n, ui);
-      else if (c == 2) glProgramUniform2uiv(m_id, u.location, n, ui);
-      else if (c == 3) glProgramUniform3uiv(m_id, u.location, n, ui);
-      else glProgramUniform4uiv(m_id, u.location, n, ui);
+      if (c == 1) glUniform1uiv(u.location, n, ui);
+      else if (c == 2) glUniform2uiv(u.location, n, ui);
+      else if (c == 3) glUniform3uiv(u.location, n, ui);
+      else glUniform4uiv(u.location, n, ui);
     } else {
-      if (c == 1) glProgramUniform1iv(m_id, u.location, n, i);
-      else if (c == 2) glProgramUniform2iv(m_id, u.location, n, i);
-      else if (c == 3) glProgramUniform3iv(m_id, u.location, n, i);
-      else glProgramUniform4iv(m_id, u.location, n, i);
+      if (c == 1) glUniform1iv(u.location, n, i);
+      else if (c == 2) glUniform2iv(u.location, n, i);
+      else if (c == 3) glUniform3iv(u.location, n, i);
+      else glUniform4iv(u.location, n, i);
     }
     return;
   }

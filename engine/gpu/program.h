@@ -42,8 +42,9 @@ class Program {
   std::array<int, 3> localSize() const { return m_localSize; }
 
   /// Sets every uniform, block member, block and texture from the first of `sources` that
-  /// names it; what no source names keeps its last value. Throws ShaderError when a value
-  /// does not fit its variable or a storage block has no buffer.
+  /// names it; what no source names keeps its last value. The program must be current
+  /// (glUseProgram). Throws ShaderError when a value does not fit its variable or a storage
+  /// block has no buffer.
   void Apply(std::span<const ShaderProperties* const> sources);
 
  private:
@@ -72,6 +73,9 @@ class Program {
 
   Program() = default;
   void Reflect();
+  void ReflectUniforms();
+  void ReflectStorageBlocks();
+  void ReflectAttributes();
   void SetUniform(const Uniform& u, const ShaderValue& v);
 
   GLuint m_id = 0;

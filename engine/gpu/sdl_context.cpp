@@ -1,4 +1,4 @@
-// The play context: an SDL2 window with an OpenGL ES 3.1 context, and the window's events.
+// The play context: an SDL2 window with an OpenGL ES 3.1 (or 3.0) context, and the window's events.
 
 #include <SDL.h>
 
@@ -23,7 +23,7 @@ class WindowContext final : public GpuContext {
     if (m_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
-  void Open(const GpuContextSettings& settings) {
+  void Open(const GpuContextSettings& settings, GpuPath path) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       throw GpuUnavailable(std::string("SDL2: cannot start video (") + SDL_GetError() + ")");
     }
@@ -39,7 +39,7 @@ class WindowContext final : public GpuContext {
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, path == GpuPath::Es30 ? 0 : 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     m_window = SDL_CreateWindow(settings.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -47,9 +47,14 @@ class WindowContext final : public GpuContext {
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (m_window == nullptr) throw GpuUnavailable(std::string("SDL2: cannot open a window (") + SDL_GetError() + ")");
     m_context = SDL_GL_CreateContext(m_window);
+    if (m_context == nullptr && path == GpuPath::Auto) {
+      // A device with nothing newer than 3.0 runs the 3.0 path.
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+      m_context = SDL_GL_CreateContext(m_window);
+    }
     if (m_context == nullptr) {
-      throw GpuUnavailable(std::string("OpenGL ES 3.1: SDL2 cannot create an OpenGL ES 3.1 context (") +
-                           SDL_GetError() + ")");
+      throw GpuUnavailable(std::string("OpenGL ES ") + (path == GpuPath::Es30 ? "3.0" : "3.1") +
+                           ": SDL2 cannot create the context (" + SDL_GetError() + ")");
     }
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
   }
@@ -94,10 +99,10 @@ class WindowContext final : public GpuContext {
 
 }  // namespace
 
-std::unique_ptr<GpuContext> CreateWindowContext(const GpuContextSettings& settings) {
+std::unique_ptr<GpuContext> CreateWindowContext(const GpuContextSettings& settings, GpuPath path) {
   auto context = std::make_unique<WindowContext>();
-  context->Open(settings);
-  context->Initialise();
+  context->Open(settings, path);
+  context->Initialise(path);
   return context;
 }
 

@@ -81,9 +81,9 @@ GpuDetail::Program& Shader::Variant(const ShaderKeywords& keywords) {
   std::string label = "shader " + m_name;
   for (const std::string& k : keywords) label += " " + k;
   defines.push_back("VERTEX");
-  std::string vertex = GpuDetail::ComposeSource(*m_file, defines);
+  std::string vertex = GpuDetail::ComposeSource(*m_file, defines, false);
   defines.back() = "FRAGMENT";
-  std::string fragment = GpuDetail::ComposeSource(*m_file, defines);
+  std::string fragment = GpuDetail::ComposeSource(*m_file, defines, false);
   auto program = GpuDetail::Program::Build({{GL_VERTEX_SHADER, vertex}, {GL_FRAGMENT_SHADER, fragment}}, *m_file, label);
   auto& slot = m_variants[keywords];
   slot = std::move(program);

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/gpu/gl.h"
 #include "engine/gpu/shader_error.h"
 
 namespace Engine::GpuDetail {
@@ -23,7 +24,6 @@ struct Loader {
   std::filesystem::path includeRoot;
   std::set<std::filesystem::path> seen;
   std::ostringstream body;
-  bool versionSeen = false;
 
   void Load(const std::filesystem::path& file, int depth) {
     if (depth > 16) throw ShaderError(out.path + ": includes nest too deeply at " + file.string());
@@ -40,8 +40,6 @@ struct Loader {
       ++lineNumber;
       std::string t = Trim(line);
       if (t.rfind("#version", 0) == 0) {
-        if (depth == 0 && !versionSeen) out.versionLine = t;
-        versionSeen = true;
         body << "\n";
         continue;
       }
@@ -93,14 +91,18 @@ struct Loader {
 ShaderFile LoadShaderFile(const std::filesystem::path& file, const std::filesystem::path& includeRoot) {
   ShaderFile out;
   out.path = file.string();
-  Loader loader{out, includeRoot, {}, {}, false};
+  Loader loader{out, includeRoot, {}, {}};
   loader.Load(file, 0);
   out.body = loader.body.str();
   return out;
 }
 
-std::string ComposeSource(const ShaderFile& file, const std::vector<std::string>& defines) {
-  std::string s = file.versionLine + "\n";
+const char* VersionLine(bool compute) {
+  return !compute && OnEs30Path() ? "#version 300 es" : "#version 310 es";
+}
+
+std::string ComposeSource(const ShaderFile& file, const std::vector<std::string>& defines, bool compute) {
+  std::string s = std::string(VersionLine(compute)) + "\n";
   for (const std::string& d : defines) s += "#define " + d + "\n";
   s += file.body;
   return s;

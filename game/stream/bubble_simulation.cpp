@@ -66,8 +66,13 @@ ComputeMode ParseComputeMode(const std::string& text) {
 }
 
 ComputeMode ResolveComputeMode(ComputeMode mode, const Engine::GpuContext& context) {
+  if (mode == ComputeMode::Gpu && !context.Limits().compute) {
+    throw std::invalid_argument(std::string("compute mode gpu: the GPU runs the OpenGL ES ") +
+                                Engine::GpuContext::PathName(context.Path()) +
+                                " path, which has no compute shaders; use native or auto");
+  }
   if (mode != ComputeMode::Auto) return mode;
-  return context.IsSoftwareRasterizer() ? ComputeMode::Native : ComputeMode::Gpu;
+  return context.IsSoftwareRasterizer() || !context.Limits().compute ? ComputeMode::Native : ComputeMode::Gpu;
 }
 
 ColliderSlot ColliderSlot::Box(Engine::Vector3 position, Engine::Quaternion rotation, Engine::Vector3 localScale,
@@ -151,6 +156,9 @@ BubbleSimulation::BubbleSimulation(const Engine::GpuContext& context, const Bubb
   m_bounds = Engine::Bounds(m_position, Engine::Vector3::one() * (m_parameters.renderBoundsRange + 1.0f));
 
   const ComputeMode mode = ResolveComputeMode(setup.compute, context);
+  if (mode == ComputeMode::Native && setup.compute == ComputeMode::Auto) {
+    Engine::Log::Info("stream: the native twin (", context.Limits().compute ? "a CPU rasterizer" : "no compute on the OpenGL ES 3.0 path", ")");
+  }
   if (mode == ComputeMode::Gpu) {
     std::vector<std::string> defines;
     if (setup.collidersInStorageBlocks || context.Limits().maxUniformBlockSize < COLLIDER_BLOCK_BYTES) {

@@ -32,7 +32,8 @@ class NativeBubbleKernel;
 enum class ComputeMode { Auto, Gpu, Native };
 /// "auto", "gpu" or "native"; throws std::invalid_argument naming anything else.
 ComputeMode ParseComputeMode(const std::string& text);
-/// Auto picks the native twin on a software rasterizer, the GPU kernel elsewhere.
+/// Auto picks the native twin on a software rasterizer or without compute (the OpenGL ES 3.0
+/// path), the GPU kernel elsewhere. Throws std::invalid_argument for Gpu without compute.
 ComputeMode ResolveComputeMode(ComputeMode mode, const Engine::GpuContext& context);
 
 /// Fixed for the simulation's life.

@@ -3,6 +3,8 @@
 // leader's velocity, move towards the leader when too far away, keep away from neighbours),
 // limits it to the lead's maximum speed and hands it to the object it drives.
 
+#include <array>
+
 #include "engine/object/behaviour.h"
 #include "engine/object/type_registry_fwd.h"
 #include "kits/common/InterfaceRef.h"

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -14,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/charconv.h"
 #include "engine/prefs/saved_files_sync.h"
 
 namespace TQGameplay::GhostFile {
@@ -24,12 +24,12 @@ using Json = nlohmann::json;
 void PutFloat(std::string& out, float v) {
   // Samples are finite (the manager refuses others), so the text is always valid JSON.
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, std::isfinite(v) ? v : 0.0f);
+  auto r = Engine::ToChars(buf, buf + sizeof buf, std::isfinite(v) ? v : 0.0f);
   out.append(buf, r.ptr);
 }
 void PutInt(std::string& out, int64_t v) {
   char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  auto r = Engine::ToChars(buf, buf + sizeof buf, v);
   out.append(buf, r.ptr);
 }
 void PutVector(std::string& out, Engine::Vector3 v) {

@@ -61,6 +61,7 @@ class ComputeTest : public MillraceTest::GpuTest {
  protected:
   void SetUp() override {
     GpuTest::SetUp();
+    if (!Gpu().Limits().compute) GTEST_SKIP() << "no compute on the OpenGL ES 3.0 path";
     m_root = MillraceTest::ScratchDir("compute-shaders");
     std::filesystem::create_directories(m_root / "lib");
     Write("Kernels.comp", KERNELS);

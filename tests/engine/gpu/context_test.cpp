@@ -99,4 +99,54 @@ TEST(GpuContextTest, MakingAContextSetsTheRasterizerThreadsUnlessTheUserDid) {
   EXPECT_LE(threads, GpuContext::MAX_HEADLESS_RASTERIZER_THREADS);
 }
 
+TEST(GpuContextTest, ThePathFollowsTheVersionAndTheRequest) {
+  struct Case {
+    GpuPath requested;
+    int major, minor;
+    GpuPath path;  // Auto: GpuUnavailable
+  };
+  const Case cases[] = {
+      {GpuPath::Auto, 3, 2, GpuPath::Es31}, {GpuPath::Auto, 3, 1, GpuPath::Es31}, {GpuPath::Auto, 3, 0, GpuPath::Es30},
+      {GpuPath::Es30, 3, 2, GpuPath::Es30}, {GpuPath::Es30, 3, 0, GpuPath::Es30}, {GpuPath::Es31, 3, 1, GpuPath::Es31},
+      {GpuPath::Es31, 3, 0, GpuPath::Auto}, {GpuPath::Auto, 2, 0, GpuPath::Auto},   {GpuPath::Es30, 2, 0, GpuPath::Auto},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << GpuContext::PathName(c.requested) << " on " << c.major << "." << c.minor);
+    if (c.path == GpuPath::Auto) EXPECT_THROW(GpuContext::ChoosePath(c.requested, c.major, c.minor), GpuUnavailable);
+    else EXPECT_EQ(GpuContext::ChoosePath(c.requested, c.major, c.minor), c.path);
+  }
+}
+
+TEST(GpuContextTest, TheEnvironmentForcesAPathWhereTheSettingsLeaveItOpen) {
+  EXPECT_EQ(GpuContext::RequestedPath(GpuPath::Auto, nullptr), GpuPath::Auto);
+  EXPECT_EQ(GpuContext::RequestedPath(GpuPath::Auto, ""), GpuPath::Auto);
+  EXPECT_EQ(GpuContext::RequestedPath(GpuPath::Auto, "3.0"), GpuPath::Es30);
+  EXPECT_EQ(GpuContext::RequestedPath(GpuPath::Auto, "3.1"), GpuPath::Es31);
+  EXPECT_EQ(GpuContext::RequestedPath(GpuPath::Es31, "3.0"), GpuPath::Es31) << "the settings win";
+  try {
+    GpuContext::RequestedPath(GpuPath::Auto, "3");
+    FAIL() << "a bad MILLRACE_GLES was accepted";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_NE(std::string(e.what()).find("MILLRACE_GLES"), std::string::npos) << e.what();
+  }
+}
+
+TEST(GpuContextTest, AForcedContextRunsTheEs30PathWithoutCompute) {
+  {
+    GpuContextSettings settings{GpuContextKind::Headless};
+    settings.path = GpuPath::Es30;
+    auto context = GpuContext::Create(settings);
+    EXPECT_EQ(context->Path(), GpuPath::Es30);
+    EXPECT_FALSE(context->Limits().compute);
+    EXPECT_FALSE(context->Limits().textureBuffers);
+    EXPECT_EQ(context->Limits().maxVertexShaderStorageBlocks, 0);
+    EXPECT_GT(context->Limits().maxUniformBlockSize, 0);
+  }
+  GpuContextSettings settings{GpuContextKind::Headless};
+  settings.path = GpuPath::Es31;
+  auto context = GpuContext::Create(settings);
+  EXPECT_EQ(context->Path(), GpuPath::Es31);
+  EXPECT_TRUE(context->Limits().compute);
+}
+
 }  // namespace

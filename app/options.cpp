@@ -19,7 +19,7 @@ const char* UsageText() {
   return "usage: millrace [options]\n"
          "  --headless          run without a window on a fixed simulated clock\n"
          "  --frames N          stop after N frames\n"
-         "  --fixed-fps N       frames per simulated second in headless runs (default 60)\n"
+         "  --fixed-fps N       frames per simulated second in headless runs (default 60); in the browser, a simulated clock\n"
          "  --seed N            seed of the random generator\n"
          "  --data-dir DIR      folder of the saved values (default $XDG_DATA_HOME/millrace)\n"
          "  --assets DIR        folder of the game's assets (default $MILLRACE_ASSETS_DIR, else the installed ones)\n"
@@ -80,6 +80,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         error = "--fixed-fps: expected 1..1000, got " + std::string(v);
         return std::nullopt;
       }
+      o.fixedFpsGiven = true;
     } else if (a == "--seed") {
       const char* v = value("a number");
       if (!v) return std::nullopt;

@@ -11,6 +11,7 @@ struct Options {
   bool headless = false;
   int64_t frames = -1;  // -1: until quit
   int fixedFps = 60;
+  bool fixedFpsGiven = false;  // the browser runs a simulated clock only when asked
   uint32_t seed = 0;
   bool seedGiven = false;
   std::optional<std::string> dataDir;

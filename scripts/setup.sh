@@ -18,6 +18,7 @@ PACKAGES=(
   fonts-wqy-microhei    # Chinese, Japanese and Korean rival names
   librecast-dev         # navigation mesh building (Recast) and queries (Detour)
   libavformat-dev libavcodec-dev libswscale-dev  # video decoding for the video player
+  emscripten dpkg-dev    # the browser build (scripts/web.sh); dpkg-dev unpacks Debian's source packages
   # the window test: a virtual X display, X input, a window manager, a second window, X screenshots
   xvfb xdotool openbox x11-utils imagemagick
   # the browser tests: headless Chromium driven from node (tests/web)

@@ -12,7 +12,18 @@ SRC="$DEPS/src"
 STAMP="$PREFIX/.complete"
 SOURCES=(libsdl2 bullet zlib recastnavigation)
 
-[ -f "$STAMP" ] && exit 0
+# Header-only libraries are Debian's own headers, seen through the prefix so that the web build
+# never puts /usr/include on its include path.
+link_headers() {
+  mkdir -p "$PREFIX/include"
+  ln -sfn /usr/include/nlohmann "$PREFIX/include/nlohmann"
+  ln -sfn /usr/include/stb "$PREFIX/include/stb"
+}
+
+if [ -f "$STAMP" ]; then
+  link_headers
+  exit 0
+fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -93,5 +104,6 @@ cmake_dep bullet "$(src_dir bullet)" -DBUILD_CPU_DEMOS=OFF -DBUILD_BULLET2_DEMOS
 cmake_dep recast "$(src_dir recastnavigation)" -DRECASTNAVIGATION_DEMO=OFF \
   -DRECASTNAVIGATION_TESTS=OFF -DRECASTNAVIGATION_EXAMPLES=OFF
 
+link_headers
 touch "$STAMP"
 echo "web-deps: libraries in $PREFIX"

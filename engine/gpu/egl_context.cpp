@@ -53,7 +53,9 @@ class SurfacelessContext final : public GpuContext {
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (getPlatformDisplay == nullptr) throw GpuUnavailable("EGL: eglGetPlatformDisplayEXT is missing");
-    m_display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    // The surfaceless platform takes no native display (EGL_DEFAULT_DISPLAY, which emscripten's
+    // headers define as a number rather than a pointer).
+    m_display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, nullptr, nullptr);
     if (m_display == EGL_NO_DISPLAY) throw GpuUnavailable("EGL: no surfaceless display (" + EglErrorText() + ")");
     EGLint major = 0, minor = 0;
     if (eglInitialize(m_display, &major, &minor) != EGL_TRUE) {

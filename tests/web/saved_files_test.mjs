@@ -69,7 +69,7 @@ await run('web_saved_files', async (keep) => {
     if (!journal) await page.evaluateOnNewDocument(() => { Storage.prototype.setItem = () => { throw new DOMException('refused', 'QuotaExceededError'); }; });
     await flipSound(page);
     await page.evaluate((delay) => {
-      Module._millrace_page_visible(0);
+      Module._millrace_page_hidden();
       if (delay === 0) location.reload(); else setTimeout(() => location.reload(), delay);
     }, delay).catch(() => {});  // the page may be gone before the answer
     await waitForDump(page, (d) => d.screens && d.screens.some((s) => START.test(s)), 'the start screen after the reload', 60000);
@@ -89,7 +89,7 @@ await run('web_saved_files', async (keep) => {
       if (mode === 'readwrite') { IDBDatabase.prototype.transaction = open; throw new DOMException('refused for the test', 'UnknownError'); }
       return open.call(this, names, mode);
     };
-    Module._millrace_page_visible(0);
+    Module._millrace_page_hidden();
   });
   const before = await readSavedBucket(page2, 'BUCKET_AUDIO');
   const flipped = !sfx;

@@ -92,6 +92,12 @@ export async function serve(root, extra = {}) {
   return { server, origin: `http://127.0.0.1:${server.address().port}`, close: () => new Promise((r) => server.close(r)) };
 }
 
+// The page's errors: the console's, and the game's own error lines, which reach the console
+// through standard error as warnings ("millrace error: ...", and "millrace: ..." when a run stops).
+export function isError(type, text) {
+  return type === 'error' || /^millrace (error|fatal)/.test(text) || /^millrace: /.test(text);
+}
+
 // Headless Chromium on WebGL 2 through SwiftShader, with a fresh profile; skips when it
 // cannot start. `viewport` is the page's size in CSS pixels.
 export async function launch({ viewport = { width: 540, height: 960 }, extraArgs = [], touch = false } = {}) {
@@ -118,7 +124,7 @@ export async function launch({ viewport = { width: 540, height: 960 }, extraArgs
   page.on('console', (msg) => {
     const text = msg.text();
     if (process.env.MILLRACE_WEB_VERBOSE) console.log(`[page ${msg.type()}] ${text}`);
-    if (msg.type() === 'error') errors.push(text);
+    if (isError(msg.type(), text)) errors.push(text);
   });
   page.on('pageerror', (e) => errors.push(`uncaught: ${e.message}`));
   const close = async () => {

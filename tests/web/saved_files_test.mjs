@@ -5,7 +5,7 @@
 //  - a save whose IndexedDB transaction fails is put back from the journal at the next start;
 //  - the ghosts sample's recording is still there after a reload.
 
-import { button, check, dump, launch, openGame, run, serve, waitForDump, webDir } from './browser.mjs';
+import { button, check, dump, isError, launch, openGame, run, serve, waitForDump, webDir } from './browser.mjs';
 import { readSavedBucket, readSavedFile, toPage } from './page.mjs';
 
 const START = /Screen-StartScreen/;
@@ -80,7 +80,7 @@ await run('web_saved_files', async (keep) => {
   const page2 = await session.browser.newPage();  // without the localStorage stub of the loop above
   await page.close();
   await page2.setViewport({ width: 540, height: 960 });
-  page2.on('console', (m) => { if (m.type() === 'error' && !/refused for the test/.test(m.text())) errors.push(m.text()); });
+  page2.on('console', (m) => { if (isError(m.type(), m.text()) && !/refused for the test/.test(m.text())) errors.push(m.text()); });
   await openGame(page2, game);
   await flipSound(page2);
   await page2.evaluate(() => {

@@ -2,6 +2,7 @@
 // two wheels bought with clicks on the Wheel button and merged with a mouse drag, two more bought
 // with taps and merged with a finger, sound running after the first click, the sound switch
 // flipped in the settings and still flipped after a reload. Any error in the console fails it.
+// MILLRACE_WEB_SHOTS=DIR keeps screenshots of the start screen, the bought wheels and the merge.
 
 import { button, check, dump, launch, openGame, run, serve, waitForDump, webDir } from './browser.mjs';
 import { pictureStats, readSavedBucket, toPage } from './page.mjs';
@@ -9,27 +10,32 @@ import { pictureStats, readSavedBucket, toPage } from './page.mjs';
 const START = /Screen-StartScreen/;
 const GAME = /Screen-GameScreen/;
 
+// Two presses on the Wheel button, each waiting for the money first: two purchases, two wheels.
 async function buyTwoWheels(page, press, how) {
-  const before = (await dump(page)).wheels.length;
+  const start = await dump(page);
   for (let n = 1; n <= 2; ++n) {
     const d = await waitForDump(page, (x) => x.money >= x.upgrades.wheel.cost, 'enough money for a wheel', 60000);
     await press(await toPage(page, button(d, 'UpgradeButton-wheel').centre));
-    await waitForDump(page, (x) => x.wheels.length === before + n, `wheel ${before + n} after a ${how} on the Wheel button`);
+    await waitForDump(page, (x) => x.wheels.length === start.wheels.length + n && x.upgrades.wheel.level === start.upgrades.wheel.level + n,
+                      `wheel ${start.wheels.length + n} after ${n} ${how}${n > 1 ? 's' : ''} on the Wheel button`);
   }
   // The spawn animation ends before a wheel can be picked up.
   await new Promise((r) => setTimeout(r, 1200));
   const d = await dump(page);
-  const fresh = d.wheels.filter((w) => w.level === 0);
-  check(fresh.length >= 2, `two wheels of level 0 bought with ${how}s (${d.wheels.length} wheels on the board)`);
-  return { fresh, count: d.wheels.length };
+  check(d.upgrades.wheel.level === start.upgrades.wheel.level + 2 && d.wheels.length === start.wheels.length + 2,
+        `two wheels bought with two ${how}s (wheel level ${start.upgrades.wheel.level} -> ${d.upgrades.wheel.level}, ${d.wheels.length} wheels)`);
+  return d;
 }
 
-async function dragAndMerge(page, drag, how, fresh, count) {
-  const [a, b] = fresh;
+// Drags a wheel onto another of its level: one wheel of the next level where the second stood.
+async function dragAndMerge(page, drag, how, d) {
+  const pair = d.wheels.flatMap((a, i) => d.wheels.slice(i + 1).filter((b) => b.level === a.level).map((b) => [a, b]))[0];
+  if (!pair) throw new Error(`no two wheels of one level to merge: ${JSON.stringify(d.wheels)}`);
+  const [a, b] = pair;
   await drag(await toPage(page, a.screen), await toPage(page, b.screen));
-  const merged = await waitForDump(page, (x) => x.wheels.length === count - 1, `the ${how} drag to merge two wheels`, 15000);
-  check(merged.wheels.some((w) => w.level === 1 && w.pillar === b.pillar),
-        `the ${how} drag merges the two level-0 wheels into one of level 1 on pillar ${b.pillar}`);
+  const merged = await waitForDump(page, (x) => x.wheels.length === d.wheels.length - 1, `the ${how} drag to merge two wheels`, 15000);
+  check(merged.wheels.some((w) => w.level === a.level + 1 && w.pillar === b.pillar),
+        `the ${how} drag merges the two level-${a.level} wheels into one of level ${a.level + 1} on pillar ${b.pillar}`);
   return merged;
 }
 
@@ -80,7 +86,7 @@ await run('web_play', async (keep) => {
   const shot = await pictureStats(page, play.rect);
   check(shot.colours >= 50 && shot.spread >= 10, `the start screen is a picture (${shot.colours} colours, luminance spread ${shot.spread.toFixed(1)})`);
   check(shot.button.differs > 0.3, `the PLAY button stands out where the layout puts it (${(shot.button.differs * 100).toFixed(0)}% of its pixels differ from the background around it)`);
-  await page.screenshot({ path: process.env.MILLRACE_WEB_SHOTS ? `${process.env.MILLRACE_WEB_SHOTS}/start.png` : undefined });
+  if (process.env.MILLRACE_WEB_SHOTS) await page.screenshot({ path: `${process.env.MILLRACE_WEB_SHOTS}/start.png` });
 
   const audioBefore = await page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
   await mouseClick(page, await toPage(page, play.centre));
@@ -95,21 +101,24 @@ await run('web_play', async (keep) => {
   // With the mouse.
   let bought = await buyTwoWheels(page, (at) => mouseClick(page, at), 'click');
   if (process.env.MILLRACE_WEB_SHOTS) await page.screenshot({ path: `${process.env.MILLRACE_WEB_SHOTS}/bought.png` });
-  await dragAndMerge(page, (a, b) => mouseDrag(page, a, b), 'mouse', bought.fresh, bought.count);
+  await dragAndMerge(page, (a, b) => mouseDrag(page, a, b), 'mouse', bought);
   if (process.env.MILLRACE_WEB_SHOTS) await page.screenshot({ path: `${process.env.MILLRACE_WEB_SHOTS}/merged.png` });
 
   // With a finger.
   bought = await buyTwoWheels(page, (at) => tap(page, at), 'tap');
-  await dragAndMerge(page, (a, b) => fingerDrag(page, a, b), 'finger', bought.fresh, bought.count);
+  await dragAndMerge(page, (a, b) => fingerDrag(page, a, b), 'finger', bought);
 
   // The sound switch, flipped in the settings pop-up, outlasts a reload.
   const game = await dump(page);
   await mouseClick(page, await toPage(page, button(game, 'SettingsButton').centre));
-  const settings = await waitForDump(page, (d) => d.popups > 0 && d.buttons.some((b) => b.name === 'SoundToggle'), 'the settings pop-up');
-  await mouseClick(page, await toPage(page, button(settings, 'SoundToggle').centre));
-  await new Promise((r) => setTimeout(r, 500));
+  await waitForDump(page, (d) => d.popups > 0 && d.buttons.some((b) => b.name === 'SoundToggle'), 'the settings pop-up');
+  await new Promise((r) => setTimeout(r, 800));  // the pop-up's opening animation
+  await mouseClick(page, await toPage(page, button(await dump(page), 'SoundToggle').centre));
+  const off = await waitForDump(page, (d) => d.settings && d.settings.sfx === false, 'the sound switch to go off');
+  check(off.settings.music === true, 'the sound toggle switches the sound effects off, not the music');
   await page.reload({ waitUntil: 'load' });
-  await waitForDump(page, (d) => d.screens && d.screens.some((s) => START.test(s)), 'the start screen after the reload', 60000);
+  const again = await waitForDump(page, (d) => d.screens && d.screens.some((s) => START.test(s)) && d.settings, 'the start screen after the reload', 60000);
   const audio = await readSavedBucket(page, 'BUCKET_AUDIO');
-  check(audio && audio.SFX_ENABLED === false, `the sound switch is still off after the reload (${JSON.stringify(audio)})`);
+  check(again.settings.sfx === false && audio && audio.SFX_ENABLED === false,
+        `the sound switch is still off after the reload (the game reads ${again.settings.sfx}; the browser keeps ${JSON.stringify(audio)})`);
 });

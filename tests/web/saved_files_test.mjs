@@ -18,14 +18,17 @@ async function press(page, name, d) {
   await page.mouse.up();
 }
 
-// From the start screen to the settings pop-up, then a flip of the sound switch, in memory only.
+// From the start screen to the settings pop-up, then a flip of the sound switch, in memory only;
+// the switch as it is now.
 async function flipSound(page) {
   await press(page, 'StartButton');
   await waitForDump(page, (d) => d.buttons.some((b) => b.name === 'SettingsButton'), 'the game screen');
   await press(page, 'SettingsButton');
   const settings = await waitForDump(page, (d) => d.buttons.some((b) => b.name === 'SoundToggle'), 'the settings pop-up');
-  await press(page, 'SoundToggle', settings);
-  await new Promise((r) => setTimeout(r, 300));
+  await new Promise((r) => setTimeout(r, 800));  // the pop-up's opening animation
+  await press(page, 'SoundToggle');
+  const flipped = await waitForDump(page, (d) => d.settings.sfx !== settings.settings.sfx, 'the sound switch to flip');
+  return flipped.settings.sfx;
 }
 
 async function savedKeys(page) {
@@ -67,7 +70,8 @@ await run('web_saved_files', async (keep) => {
   let sfx = true;
   for (const [delay, journal] of [[0, true], [2, true], [20, true], [0, false], [5, false], [20, false]]) {
     if (!journal) await page.evaluateOnNewDocument(() => { Storage.prototype.setItem = () => { throw new DOMException('refused', 'QuotaExceededError'); }; });
-    await flipSound(page);
+    const now = await flipSound(page);
+    check(now === !sfx, `the switch flipped to ${now ? 'on' : 'off'} before the save`);
     await page.evaluate((delay) => {
       Module._millrace_page_hidden();
       if (delay === 0) location.reload(); else setTimeout(() => location.reload(), delay);

@@ -195,6 +195,8 @@ export function nativeGame() {
   return exe;
 }
 
+// The native game on the OpenGL ES 3.0 path, the one the browser has.
 export function runNative(args) {
-  return execFileSync(nativeGame(), args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+  return execFileSync(nativeGame(), args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'],
+                                            env: { ...process.env, MILLRACE_GLES: '3.0' } });
 }

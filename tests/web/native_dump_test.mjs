@@ -1,7 +1,10 @@
-// One seeded script, run by the native game headless (--compute native) and by the page on the
-// same simulated clock (?fixed-fps=60&compute=native), must leave the same game: the same
-// frame and time, screens, upgrades, board, wheels and balance. Every difference, equal or not,
-// is printed with its path, so a change that makes the two drift apart shows where.
+// One seeded script, run by the native game headless (--compute native, on the OpenGL ES 3.0 path
+// the browser has) and by the page on the same simulated clock (?fixed-fps=60&compute=native),
+// must leave the same game: frame, time, money, upgrades, screens, board, wheels with their
+// speeds, the stream. Screen positions may differ in their last bits and no more: the camera's
+// trigonometry runs on the C library's float functions, and glibc's sinf, cosf, tanf, atan2f and
+// acosf round differently from the browser build's (musl's) now and then. Every difference is
+// printed with its path.
 
 import fs from 'node:fs';
 import os from 'node:os';
@@ -22,6 +25,10 @@ function script(dumpTo) {
     `dump ${dumpTo}`, 'wait 600f', '',
   ].join('\n');
 }
+
+// A screen position's coordinates: projected through the camera.
+const PROJECTED = /\/(screen|rect|centre)\/\d+$/;
+const PROJECTION_SLACK_PX = 1e-3;
 
 // Every leaf where `a` and `b` differ: [path, a, b].
 function differences(a, b, at = '') {
@@ -56,5 +63,9 @@ await run('web_native_dump', async (keep) => {
   check(JSON.stringify(web.upgrades) === JSON.stringify(native.upgrades), 'the same upgrades');
   const board = (d) => JSON.stringify({ w: d.wheels.map((w) => [w.level, w.pillar, w.dir]), e: d.wedges, p: d.pillars.map((p) => p.occupied) });
   check(board(web) === board(native), 'the same board: wheels (level, pillar, direction), wedges, pillars');
-  check(diff.length === 0, `the two dumps are equal (${diff.length} differences)`);
+  const beyond = diff.filter(([where, a, b]) => !(PROJECTED.test(where) && typeof a === 'number' && typeof b === 'number' &&
+                                                   Math.abs(a - b) <= PROJECTION_SLACK_PX));
+  const largest = Math.max(0, ...diff.filter(([w]) => PROJECTED.test(w)).map(([, a, b]) => Math.abs(a - b)));
+  check(beyond.length === 0, `the dumps are equal but for ${diff.length} screen coordinates within ${largest.toExponential(1)} px ` +
+        `(${beyond.length} other differences)`);
 });

@@ -7,6 +7,7 @@
 #include "app/asset_folder.h"
 #include "app/automation.h"
 #include "app/autoplay.h"
+#include "app/bench_mode.h"
 #include "game/board/Bubbles.h"
 #include "app/registration.h"
 #include "app/state_dump.h"
@@ -163,6 +164,11 @@ int Run(const Options& options) {
   if (options.autoplay) {
     bot = std::make_unique<Autoplay>();
     app.AddSystem(bot.get());
+  }
+  std::unique_ptr<BenchMode> bench;
+  if (options.bench) {
+    bench = std::make_unique<BenchMode>();
+    app.AddSystem(bench.get());
   }
 
   if (options.runUnitTests) {

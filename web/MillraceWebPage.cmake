@@ -10,6 +10,10 @@ target_link_options(millrace PRIVATE
   # Options are kept whole (SHELL:) so that CMake does not merge the repeated ones. A `$` would not survive CMake and the shell: the lists come from files.
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${MILLRACE_WEB_DIR}/library_funcs.json"
   "-sEXPORTED_FUNCTIONS=@${MILLRACE_WEB_DIR}/exported_functions.json"
+  # The tests read the page's files (a script's dumps) and the dump's text.
+  "-sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString"
+  # The page's address gives the options.
+  "SHELL:--pre-js ${MILLRACE_WEB_DIR}/page_parameters.js"
   -sINITIAL_MEMORY=134217728
   -sTOTAL_STACK=1048576
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
@@ -20,7 +24,7 @@ target_link_options(millrace PRIVATE
   # (app/web/web_platform.cpp).
   "SHELL:--exclude-file ${PROJECT_SOURCE_DIR}/assets/Videos"
   "SHELL:--exclude-file ${MILLRACE_AUDIO_CLIP_DIR}/music_loop.wav")
-set_property(TARGET millrace APPEND PROPERTY LINK_DEPENDS ${MILLRACE_WEB_DIR}/shell.html
+set_property(TARGET millrace APPEND PROPERTY LINK_DEPENDS ${MILLRACE_WEB_DIR}/shell.html ${MILLRACE_WEB_DIR}/page_parameters.js
   ${MILLRACE_WEB_DIR}/library_funcs.json ${MILLRACE_WEB_DIR}/exported_functions.json)
 add_dependencies(millrace millrace_audio_clip_files)
 target_link_libraries(millrace PRIVATE millrace::synth_clips millrace::engine_audio)

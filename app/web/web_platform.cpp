@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/platform.h"
+#include "app/web/page_hooks.h"
 #include "engine/audio/wav.h"
 #include "engine/base/log.h"
 #include "engine/gpu/context.h"
@@ -69,6 +70,10 @@ EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void*)
 
 class WebPlatform final : public Platform {
  public:
+  /// `fixedFps` above 0 runs the game on a simulated clock (?fixed-fps=N): each page frame is
+  /// 1/N s of game time, as in a headless run, whatever the browser's frame rate.
+  explicit WebPlatform(int fixedFps) : m_fixedFps(fixedFps) {}
+
   bool Start(Engine::Application& app) override {
     try {
       m_gpu = Engine::GpuContext::Create({Engine::GpuContextKind::Window});
@@ -77,17 +82,21 @@ class WebPlatform final : public Platform {
       return false;
     }
     app.SetHeadless(false);
-    app.SetClock(std::make_unique<BrowserClock>());
+    if (m_fixedFps > 0)
+      app.SetClock(std::make_unique<Engine::FixedClock>(m_fixedFps));
+    else
+      app.SetClock(std::make_unique<BrowserClock>());
     SynthesiseLeftOutClip();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &OnVisibilityChange);
+    InstallPageHooks();
     return true;
   }
 
   Engine::AudioOutputSettings AudioSettings() const override { return {}; }
   int64_t FramesToRun(int64_t asked, bool /*scripted*/) const override { return asked; }
 
-  // Never returns: the frames run from the browser's event loop, and the caller's stack (which
-  // holds the session's objects) stays as it is.
+  // Does not come back: the frames run from the browser's event loop once the page has control
+  // again, after the caller's stack frame is gone; what the frames use lives on the heap.
   void RunFrames(Engine::Application& app, int64_t frames) override {
     static LoopState s_loop;
     s_loop = {&app, frames};
@@ -112,12 +121,15 @@ class WebPlatform final : public Platform {
   }
 
   void EndFrame() override { m_gpu->Present(); }
+
+ private:
+  int m_fixedFps;
 };
 
 }  // namespace
 
-std::unique_ptr<Platform> Platform::Choose(const Options& /*options*/, std::filesystem::path /*screenshotFolder*/) {
-  return std::make_unique<WebPlatform>();
+std::unique_ptr<Platform> Platform::Choose(const Options& options, std::filesystem::path /*screenshotFolder*/) {
+  return std::make_unique<WebPlatform>(options.fixedFpsGiven ? options.fixedFps : 0);
 }
 
 }  // namespace Millrace

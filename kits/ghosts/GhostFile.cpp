@@ -1,6 +1,7 @@
 #include "kits/ghosts/GhostFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/charconv.h"
-
+#include "engine/prefs/saved_files_sync.h"
 
 namespace TQGameplay::GhostFile {
 namespace {
@@ -375,6 +376,25 @@ bool ReadFile(const std::filesystem::path& file, std::string& text, std::string&
   return true;
 }
 
+namespace {
+
+// Gives `temp` the name `file` unless that name is taken (errno EEXIST): link() refuses an existing
+// name, where rename() would replace it. A file system without hard links (the browser's) has
+// the name checked first and then renamed to; the game is the only writer there.
+int LinkNew(const std::filesystem::path& temp, const std::filesystem::path& file) {
+  if (::link(temp.c_str(), file.c_str()) == 0) return 0;
+  if (errno != EMLINK && errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP) return -1;
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  if (errno != ENOENT) return -1;
+  return ::rename(temp.c_str(), file.c_str());
+}
+
+}  // namespace
+
 bool WriteNew(const std::filesystem::path& file, std::string_view text, std::string& error, bool& exists) {
   exists = false;
   std::random_device rd;
@@ -402,8 +422,7 @@ bool WriteNew(const std::filesystem::path& file, std::string_view text, std::str
     ::unlink(temp.c_str());
     return false;
   }
-  // link() refuses an existing name, where rename() would replace it.
-  const int linked = ::link(temp.c_str(), file.c_str());
+  const int linked = LinkNew(temp, file);
   const int linkErrno = errno;
   ::unlink(temp.c_str());
   if (linked != 0) {
@@ -416,6 +435,7 @@ bool WriteNew(const std::filesystem::path& file, std::string_view text, std::str
     ::fsync(dir);
     ::close(dir);
   }
+  Engine::SyncSavedFiles();
   return true;
 }
 

@@ -1,7 +1,6 @@
 #include "app/automation.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "engine/base/charconv.h"
 #include "engine/base/log.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/base/time.h"
@@ -34,7 +34,7 @@ std::string Echo(const std::string& s) { return s.size() <= MAX_ECHO ? s : s.sub
 bool ToDouble(const std::string& s, double& out) {
   const char* b = s.data();
   const char* e = b + s.size();
-  auto r = std::from_chars(b, e, out);
+  auto r = Engine::FromChars(b, e, out);
   return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
 }
 

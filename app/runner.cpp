@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "app/asset_folder.h"
 #include "app/automation.h"
 #include "app/autoplay.h"
+#include "app/bench_mode.h"
 #include "game/board/Bubbles.h"
 #include "app/registration.h"
 #include "app/state_dump.h"
@@ -136,7 +138,10 @@ int Run(const Options& options) {
   RenderSystem::Install();
   UiSystem::Install();
   app.AddSystem(platform.get());
-  bool outputFailed = false;  // an asked-for screenshot or dump that could not be written
+  // What the frames use lives on the heap: in the browser the loop runs after this call has
+  // returned to the page (see Platform::RunFrames), so nothing of this frame may be reached.
+  // An asked-for screenshot or dump that could not be written:
+  auto outputFailed = std::make_shared<bool>(false);
   std::unique_ptr<AutomationRunner> runner;
   if (!script.empty()) {
     AutomationHooks hooks;
@@ -145,9 +150,9 @@ int Run(const Options& options) {
       Engine::GameObject* go = Engine::World::Get().Find(name);
       return go ? UiCentre(go) : std::nullopt;
     };
-    hooks.screenshot = [&outputFailed](const std::string& f) { outputFailed |= !Screenshot(f); };
-    hooks.dump = [sample, &outputFailed](const std::string& f) {
-      outputFailed |= !(sample ? Samples::WriteSampleDump(f, *sample) : WriteStateDump(f));
+    hooks.screenshot = [outputFailed](const std::string& f) { *outputFailed |= !Screenshot(f); };
+    hooks.dump = [sample, outputFailed](const std::string& f) {
+      *outputFailed |= !(sample ? Samples::WriteSampleDump(f, *sample) : WriteStateDump(f));
     };
     runner = std::make_unique<AutomationRunner>(std::move(script), hooks, options.frames < 0);
     app.AddSystem(runner.get());
@@ -156,6 +161,11 @@ int Run(const Options& options) {
   if (options.autoplay) {
     bot = std::make_unique<Autoplay>();
     app.AddSystem(bot.get());
+  }
+  std::unique_ptr<BenchMode> bench;
+  if (options.bench) {
+    bench = std::make_unique<BenchMode>();
+    app.AddSystem(bench.get());
   }
 
   if (options.runUnitTests) {
@@ -166,8 +176,8 @@ int Run(const Options& options) {
     TQAudio::AudioRuntime::Shutdown();
     return code;
   }
-  SceneFailureWatch sceneWatch;
-  app.AddSystem(&sceneWatch);
+  auto sceneWatch = std::make_unique<SceneFailureWatch>();
+  app.AddSystem(sceneWatch.get());
   if (sample) {
     Samples::StartSample(*sample);
   } else {
@@ -179,11 +189,11 @@ int Run(const Options& options) {
     SceneManager::LoadScene(0);
     NoticeOverlay::Install();
   }
-  app.Run(platform->FramesToRun(options.frames, runner != nullptr));
+  platform->RunFrames(app, platform->FramesToRun(options.frames, runner != nullptr));
 
   if (options.dump)
-    outputFailed |= !(sample ? Samples::WriteSampleDump(*options.dump, *sample) : WriteStateDump(*options.dump));
-  if (options.screenshot) outputFailed |= !Screenshot(*options.screenshot);
+    *outputFailed |= !(sample ? Samples::WriteSampleDump(*options.dump, *sample) : WriteStateDump(*options.dump));
+  if (options.screenshot) *outputFailed |= !Screenshot(*options.screenshot);
   if (!Application::isQuitting()) {
     Application::Quit();
     app.RunFrame();
@@ -194,11 +204,11 @@ int Run(const Options& options) {
     std::fprintf(stderr, "millrace: %d picture%s could not be written (see above)\n", failed, failed == 1 ? "" : "s");
     return 1;
   }
-  if (sceneWatch.failed) {
+  if (sceneWatch->failed) {
     std::fprintf(stderr, "millrace: a scene could not be loaded (see above)\n");
     return 1;
   }
-  return outputFailed ? 1 : 0;
+  return *outputFailed ? 1 : 0;
 }
 
 }  // namespace Millrace

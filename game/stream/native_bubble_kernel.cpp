@@ -1,10 +1,11 @@
 #include "game/stream/native_bubble_kernel.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+#include "engine/base/bit_cast.h"
 
 namespace Stream {
 
@@ -171,7 +172,7 @@ struct CollideArgs {
     const bool reflect = hit & (vn < 0.0f);
     const float tx = ux - nx * vn, ty = uy - ny * vn, tz = uz - nz * vn;
     const float bounce = std::max(-vn * a.keepNormal, a.minimumBounce);
-    const uint32_t h = Hash(std::bit_cast<uint32_t>(tm) ^ Hash(a.firstIndex + static_cast<uint32_t>(i)));
+    const uint32_t h = Hash(Engine::BitCast<uint32_t>(tm) ^ Hash(a.firstIndex + static_cast<uint32_t>(i)));
     const float ex = UnitFromHash(h) * 2.0f - 1.0f;
     const float ey = UnitFromHash(Hash(h + 1u)) * 2.0f - 1.0f;
     const float ez = UnitFromHash(Hash(h + 2u)) * 2.0f - 1.0f;
@@ -236,13 +237,13 @@ int SpawnPhase(const ChunkJob& job, int begin, int n, const int32_t* spawn) {
     if (spawn[j] == 0) continue;
     const auto i = static_cast<size_t>(begin + j);
     const uint32_t salt = Hash(static_cast<uint32_t>(i));
-    s.r1[i] = UnitFromHash(Hash(std::bit_cast<uint32_t>(s.r1[i]) ^ salt));
-    s.r2[i] = UnitFromHash(Hash(std::bit_cast<uint32_t>(s.r2[i]) ^ (salt + 1u)));
-    s.r3[i] = UnitFromHash(Hash(std::bit_cast<uint32_t>(s.r3[i]) ^ (salt + 2u)));
-    s.spawnDelay[i] = UnitFromHash(Hash(std::bit_cast<uint32_t>(s.spawnDelay[i]) ^ (salt + 3u)));
+    s.r1[i] = UnitFromHash(Hash(Engine::BitCast<uint32_t>(s.r1[i]) ^ salt));
+    s.r2[i] = UnitFromHash(Hash(Engine::BitCast<uint32_t>(s.r2[i]) ^ (salt + 1u)));
+    s.r3[i] = UnitFromHash(Hash(Engine::BitCast<uint32_t>(s.r3[i]) ^ (salt + 2u)));
+    s.spawnDelay[i] = UnitFromHash(Hash(Engine::BitCast<uint32_t>(s.spawnDelay[i]) ^ (salt + 3u)));
     const auto seeds = static_cast<uint32_t>(k.numSeedPoints);
     const auto seed = static_cast<size_t>(
-        (static_cast<uint32_t>(k.seedPointIndex) + Hash(std::bit_cast<uint32_t>(s.r2[i])) % seeds) % seeds);
+        (static_cast<uint32_t>(k.seedPointIndex) + Hash(Engine::BitCast<uint32_t>(s.r2[i])) % seeds) % seeds);
     const Engine::Vector3 local = k.seedPointsToUse == 1
                                       ? Engine::Vector3(job.volume[seed].position.x * k.waterSurfaceRadius,
                                                         job.volume[seed].position.y,

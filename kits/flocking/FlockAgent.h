@@ -2,6 +2,8 @@
 // One member of a flock. Each frame it asks its flock for a velocity by the flock's rules,
 // limits it to the flock's maximum speed and hands it to the object it drives.
 
+#include <array>
+
 #include "engine/object/behaviour.h"
 #include "engine/object/type_registry_fwd.h"
 #include "kits/common/InterfaceRef.h"

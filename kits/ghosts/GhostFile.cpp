@@ -2,10 +2,10 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -14,7 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/charconv.h"
 #include "engine/base/log.h"
+#include "engine/prefs/saved_files_sync.h"
 
 
 namespace TQGameplay::GhostFile {
@@ -25,12 +27,12 @@ using Json = nlohmann::json;
 void PutFloat(std::string& out, float v) {
   // Samples are finite (the manager refuses others), so the text is always valid JSON.
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, std::isfinite(v) ? v : 0.0f);
+  auto r = Engine::ToChars(buf, buf + sizeof buf, std::isfinite(v) ? v : 0.0f);
   out.append(buf, r.ptr);
 }
 void PutInt(std::string& out, int64_t v) {
   char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  auto r = Engine::ToChars(buf, buf + sizeof buf, v);
   out.append(buf, r.ptr);
 }
 void PutVector(std::string& out, Engine::Vector3 v) {
@@ -402,6 +404,25 @@ void RemoveStaleTemporaries(const std::filesystem::path& folder) {
   }
 }
 
+namespace {
+
+// Gives `temp` the name `file` unless that name is taken (errno EEXIST): link() refuses an existing
+// name, where rename() would replace it. A file system without hard links (the browser's) has
+// the name checked first and then renamed to; the game is the only writer there.
+int LinkNew(const std::filesystem::path& temp, const std::filesystem::path& file) {
+  if (::link(temp.c_str(), file.c_str()) == 0) return 0;
+  if (errno != EMLINK && errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP) return -1;
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  if (errno != ENOENT) return -1;
+  return ::rename(temp.c_str(), file.c_str());
+}
+
+}  // namespace
+
 WriteResult WriteNew(const std::filesystem::path& file, std::string_view text, std::string& error) {
   std::random_device rd;
   std::filesystem::path temp = file;
@@ -428,8 +449,7 @@ WriteResult WriteNew(const std::filesystem::path& file, std::string_view text, s
     ::unlink(temp.c_str());
     return WriteResult::WriteFailed;
   }
-  // link() refuses an existing name, where rename() would replace it.
-  const int linked = ::link(temp.c_str(), file.c_str());
+  const int linked = LinkNew(temp, file);
   const int linkErrno = errno;
   ::unlink(temp.c_str());
   if (linked != 0) {
@@ -441,6 +461,7 @@ WriteResult WriteNew(const std::filesystem::path& file, std::string_view text, s
     ::fsync(dir);
     ::close(dir);
   }
+  Engine::SyncSavedFiles();
   return WriteResult::Written;
 }
 

@@ -1,9 +1,10 @@
 # The game as a web page: build/web/app/millrace.html with its .js, .wasm and .data (the assets,
-# the synthesised sounds and the UI font, preloaded into the page's file system).
+# the synthesised sounds and the UI fonts, preloaded into the page's file system).
 set(MILLRACE_WEB_DIR ${PROJECT_SOURCE_DIR}/web)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set_target_properties(millrace PROPERTIES SUFFIX ".html")
 set(dejavu /usr/share/fonts/truetype/dejavu)
+set(comfortaa /usr/share/fonts/truetype/comfortaa)
 target_link_options(millrace PRIVATE
   "SHELL:--shell-file ${MILLRACE_WEB_DIR}/shell.html"
   -sMINIFY_HTML=0
@@ -20,6 +21,8 @@ target_link_options(millrace PRIVATE
   "SHELL:--preload-file ${MILLRACE_AUDIO_CLIP_DIR}@/assets/audio"
   "SHELL:--preload-file ${dejavu}/DejaVuSans.ttf@${dejavu}/DejaVuSans.ttf"
   "SHELL:--preload-file ${dejavu}/DejaVuSans-Bold.ttf@${dejavu}/DejaVuSans-Bold.ttf"
+  # The display face of the title, the balance and the buttons.
+  "SHELL:--preload-file ${comfortaa}/Comfortaa-Bold.ttf@${comfortaa}/Comfortaa-Bold.ttf"
   # Videos are not played in the browser; the music loop is synthesised in the page
   # (app/web/web_platform.cpp).
   "SHELL:--exclude-file ${PROJECT_SOURCE_DIR}/assets/Videos"

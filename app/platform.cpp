@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <stdexcept>
 #include <string>
 
 #include "engine/base/log.h"
@@ -17,6 +18,9 @@ bool WindowPlatform::Start(Engine::Application& app) {
     m_gpu = Engine::GpuContext::Create({Engine::GpuContextKind::Window});
   } catch (const Engine::GpuUnavailable& e) {
     std::fprintf(stderr, "millrace: no window can be opened here (%s); try --headless --frames 3600 --autoplay\n", e.what());
+    return false;
+  } catch (const std::invalid_argument& e) {  // a bad MILLRACE_GLES
+    std::fprintf(stderr, "millrace: %s\n", e.what());
     return false;
   }
   app.SetHeadless(false);
@@ -67,6 +71,9 @@ bool HeadlessPlatform::Start(Engine::Application& app) {
     m_gpu = Engine::GpuContext::Create({Engine::GpuContextKind::Headless});
   } catch (const Engine::GpuUnavailable& e) {
     Engine::Log::Warning("running without a GPU: ", e.what(), "; the water cannot be seen and no picture can be taken");
+  } catch (const std::invalid_argument& e) {  // a bad MILLRACE_GLES
+    std::fprintf(stderr, "millrace: %s\n", e.what());
+    return false;
   }
   app.SetHeadless(true);
   app.SetClock(std::make_unique<Engine::FixedClock>(m_fixedFps));

@@ -14,7 +14,7 @@ cmake --preset web >/dev/null
 cmake --build --preset web -j "${MILLRACE_WEB_JOBS:-4}"
 
 OUT="$ROOT/build/web/app"
-for f in millrace.html millrace.js millrace.wasm millrace.data; do
+for f in millrace.html millrace.js millrace.wasm millrace.data millrace-cjk.js millrace-cjk.data; do
   if [ ! -f "$OUT/$f.gz" ] || [ "$OUT/$f" -nt "$OUT/$f.gz" ]; then gzip -9 -k -f "$OUT/$f"; fi
 done
 [ "${MILLRACE_WEB_NO_SERVE:-0}" = 1 ] && exit 0

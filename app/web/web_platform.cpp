@@ -1,16 +1,23 @@
 // The browser: the page's canvas through SDL2 (WebGL 2), the browser's clock, and the loop run
 // by the browser once per animation frame (emscripten_set_main_loop_arg), so nothing here
-// sleeps. A hidden page pauses the game as a minimised window does.
+// sleeps. A hidden page pauses the game as a minimised window does. The music loop, most of the
+// sound's bytes, is synthesised in the page instead of downloaded.
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
 
 #include "app/platform.h"
 #include "app/web/page_hooks.h"
+#include "engine/audio/wav.h"
+#include "engine/base/log.h"
 #include "engine/gpu/context.h"
 #include "engine/input/input.h"
+#include "tools/synth/synth.h"
 #include "ui/FrameCounterOverlay.h"
 
 namespace Millrace {
@@ -27,6 +34,22 @@ class BrowserClock final : public Engine::Clock {
  private:
   double m_start = emscripten_get_now();
 };
+
+// Where the page preloads the sounds (web/MillraceWebPage.cmake) and the clip left out there.
+constexpr const char* AUDIO_FOLDER = "/assets/audio";
+constexpr const char* SYNTHESISED_CLIP = "music_loop";
+
+void SynthesiseLeftOutClip() {
+  const std::filesystem::path file = std::filesystem::path(AUDIO_FOLDER) / (std::string(SYNTHESISED_CLIP) + ".wav");
+  try {
+    const Synth::Clip clip = Synth::BuildClip(SYNTHESISED_CLIP);
+    Engine::WavWriter writer(file, clip.channels, Synth::RATE, Engine::WavSampleFormat::PCM16);
+    if (!writer.Write(clip.samples)) throw std::runtime_error("write failed");
+    writer.Close();
+  } catch (const std::exception& e) {
+    Engine::Log::Warning("the music cannot be prepared (", file.string(), ": ", e.what(), "); the game plays without it");
+  }
+}
 
 struct LoopState {
   Engine::Application* app = nullptr;
@@ -63,6 +86,7 @@ class WebPlatform final : public Platform {
       app.SetClock(std::make_unique<Engine::FixedClock>(m_fixedFps));
     else
       app.SetClock(std::make_unique<BrowserClock>());
+    SynthesiseLeftOutClip();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &OnVisibilityChange);
     InstallPageHooks();
     return true;
@@ -71,8 +95,8 @@ class WebPlatform final : public Platform {
   Engine::AudioOutputSettings AudioSettings() const override { return {}; }
   int64_t FramesToRun(int64_t asked, bool /*scripted*/) const override { return asked; }
 
-  // Never returns: the frames run from the browser's event loop, and the caller's stack (which
-  // holds the session's objects) stays as it is.
+  // Does not come back: the frames run from the browser's event loop once the page has control
+  // again, after the caller's stack frame is gone; what the frames use lives on the heap.
   void RunFrames(Engine::Application& app, int64_t frames) override {
     static LoopState s_loop;
     s_loop = {&app, frames};

@@ -4,8 +4,8 @@
 // BM_GamePasses reports each pass alone, the device drained before and after it, so its
 // figures add up to a little more than a frame. Every run measures afresh; the counters are
 // medians over the run's frames. Run with `taskset -c 0,1`
-// and LP_NUM_THREADS=2 for the two-core figures; MILLRACE_BENCH_SCREENSHOT=DIR writes the
-// frame of each size there.
+// and LP_NUM_THREADS=2 for the two-core figures, MILLRACE_GLES=3.0 for the OpenGL ES 3.0 path;
+// MILLRACE_BENCH_SCREENSHOT=DIR writes the frame of each size there.
 
 #include <benchmark/benchmark.h>
 
@@ -177,8 +177,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the game did not reach a full board (%d pillars free)\n", FreePillars());
     return 1;
   }
-  std::fprintf(stderr, "GPU: %s; LP_NUM_THREADS=%s\n", g_context->Renderer().c_str(),
-               std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "(unset)");
+  std::fprintf(stderr, "GPU: %s, the OpenGL ES %s path; LP_NUM_THREADS=%s\n", g_context->Renderer().c_str(),
+               GpuContext::PathName(g_context->Path()), std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "(unset)");
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   SceneManager::Reset();

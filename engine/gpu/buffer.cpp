@@ -52,7 +52,7 @@ uint32_t GpuBuffer::TextureView(uint32_t internalFormat) const {
   for (const auto& [format, texture] : m_views)
     if (format == internalFormat) return texture;
   GLint maxTexels = 0;
-  if (!GpuDetail::OnEs30Path()) glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &maxTexels);
+  if (GpuDetail::Es31().texBuffer != nullptr) glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &maxTexels);
   if (glGetError() != GL_NO_ERROR || maxTexels <= 0) {
     throw std::runtime_error("GpuBuffer::TextureView: the device has no texture buffers");
   }
@@ -63,7 +63,7 @@ uint32_t GpuBuffer::TextureView(uint32_t internalFormat) const {
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_BUFFER, texture);
-  glTexBuffer(GL_TEXTURE_BUFFER, internalFormat, m_handle);
+  GpuDetail::Es31().texBuffer(GL_TEXTURE_BUFFER, internalFormat, m_handle);
   glBindTexture(GL_TEXTURE_BUFFER, 0);
   GpuDetail::CheckError("GpuBuffer::TextureView");
   m_views.emplace_back(internalFormat, texture);
@@ -99,7 +99,7 @@ void GpuBuffer::GetData(void* out, size_t bytes, size_t byteOffset) const {
     std::memcpy(out, m_shadow.data() + byteOffset, bytes);
     return;
   }
-  glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
+  GpuDetail::Es31().memoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
   glBindBuffer(STAGING_TARGET, m_handle);
   void* p = glMapBufferRange(STAGING_TARGET, static_cast<GLintptr>(byteOffset), static_cast<GLsizeiptr>(bytes),
                              GL_MAP_READ_BIT);

@@ -88,8 +88,9 @@ void ComputeShader::Dispatch(int kernel, int groupsX, int groupsY, int groupsZ) 
   const ShaderProperties* sources[] = {&k.buffers, &m_properties, &GlobalShaderProperties()};
   glUseProgram(k.program->id());
   k.program->Apply(sources);
-  glDispatchCompute(static_cast<GLuint>(groupsX), static_cast<GLuint>(groupsY), static_cast<GLuint>(groupsZ));
-  glMemoryBarrier(GL_ALL_BARRIER_BITS);
+  GpuDetail::Es31().dispatchCompute(static_cast<GLuint>(groupsX), static_cast<GLuint>(groupsY),
+                                    static_cast<GLuint>(groupsZ));
+  GpuDetail::Es31().memoryBarrier(GL_ALL_BARRIER_BITS);
   GpuDetail::CheckError(("dispatch of " + m_path + " kernel " + k.name).c_str());
 }
 

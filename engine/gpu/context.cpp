@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
+#include <type_traits>
 
 #include "engine/base/cpu_count.h"
 #include "engine/base/log.h"
@@ -15,6 +17,7 @@ namespace {
 GpuContext* s_current = nullptr;
 uint64_t s_generation = 0;
 uint64_t s_nextGeneration = 1;
+GpuDetail::Es31Functions s_es31;
 
 int GetInt(GLenum name) {
   GLint v = 0;
@@ -26,6 +29,7 @@ int GetInt(GLenum name) {
 namespace GpuDetail {
 uint64_t Generation() { return s_generation; }
 bool OnEs30Path() { return s_current != nullptr && s_current->Path() == GpuPath::Es30; }
+const Es31Functions& Es31() { return s_es31; }
 
 std::string ErrorName(GLenum error) {
   switch (error) {
@@ -165,6 +169,7 @@ void GpuContext::Initialise(GpuPath requested) {
   }
   const int major = GetInt(GL_MAJOR_VERSION), minor = GetInt(GL_MINOR_VERSION);
   m_path = ChoosePath(requested, major, minor);
+  s_es31 = {};
   m_limits.maxUniformBlockSize = GetInt(GL_MAX_UNIFORM_BLOCK_SIZE);
   m_limits.maxVertexAttribs = GetInt(GL_MAX_VERTEX_ATTRIBS);
   m_limits.maxTextureSize = GetInt(GL_MAX_TEXTURE_SIZE);
@@ -180,6 +185,23 @@ void GpuContext::Initialise(GpuPath requested) {
 }
 
 void GpuContext::ReadEs31Limits(int major, int minor) {
+  GpuDetail::Es31Functions& f = s_es31;
+  auto find = [this](auto& slot, std::initializer_list<const char*> names) {
+    slot = nullptr;
+    for (const char* name : names) {
+      if (slot == nullptr) slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(ProcAddress(name));
+    }
+  };
+  find(f.dispatchCompute, {"glDispatchCompute"});
+  find(f.memoryBarrier, {"glMemoryBarrier"});
+  find(f.drawElementsIndirect, {"glDrawElementsIndirect"});
+  find(f.getProgramInterfaceiv, {"glGetProgramInterfaceiv"});
+  find(f.getProgramResourceiv, {"glGetProgramResourceiv"});
+  find(f.getProgramResourceName, {"glGetProgramResourceName"});
+  if (!f.dispatchCompute || !f.memoryBarrier || !f.drawElementsIndirect || !f.getProgramInterfaceiv ||
+      !f.getProgramResourceiv || !f.getProgramResourceName) {
+    throw GpuUnavailable("OpenGL ES 3.1: the driver of \"" + m_renderer + "\" lacks some of its entry points");
+  }
   GLint groupX = 0, countX = 0;
   glGetIntegeri_v(GL_MAX_COMPUTE_WORK_GROUP_SIZE, 0, &groupX);
   glGetIntegeri_v(GL_MAX_COMPUTE_WORK_GROUP_COUNT, 0, &countX);
@@ -194,6 +216,8 @@ void GpuContext::ReadEs31Limits(int major, int minor) {
     const std::string e = name ? name : "";
     textureBuffers = e == "GL_OES_texture_buffer" || e == "GL_EXT_texture_buffer";
   }
+  if (textureBuffers) find(f.texBuffer, {"glTexBuffer", "glTexBufferOES", "glTexBufferEXT"});
+  textureBuffers = textureBuffers && f.texBuffer != nullptr;
   m_limits.textureBuffers = textureBuffers;
   if (textureBuffers) m_limits.maxTextureBufferSize = GetInt(GL_MAX_TEXTURE_BUFFER_SIZE);
   if (groupX < 64 || m_limits.maxComputeWorkGroupInvocations < 64 || GetInt(GL_MAX_COMPUTE_SHADER_STORAGE_BLOCKS) < 4) {
@@ -206,6 +230,7 @@ void GpuContext::ReadEs31Limits(int major, int minor) {
 void GpuContext::Shutdown() {
   if (!m_initialised || s_current != this) return;
   GpuDetail::ReleaseDeviceObjects();
+  s_es31 = {};
   s_current = nullptr;
   s_generation = 0;
   m_initialised = false;

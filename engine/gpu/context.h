@@ -125,6 +125,8 @@ class GpuContext {
   void Initialise(GpuPath requested);
   /// The implementation's destructor calls this while its context is still current.
   void Shutdown();
+  /// The address of a GL entry point of this context, or null where it has none.
+  virtual void* ProcAddress(const char* name) const = 0;
 
  private:
   /// Compute, storage and texture-buffer limits; throws GpuUnavailable without compute.

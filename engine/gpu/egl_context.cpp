@@ -53,9 +53,7 @@ class SurfacelessContext final : public GpuContext {
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (getPlatformDisplay == nullptr) throw GpuUnavailable("EGL: eglGetPlatformDisplayEXT is missing");
-    // The surfaceless platform takes no native display (EGL_DEFAULT_DISPLAY, which emscripten's
-    // headers define as a number rather than a pointer).
-    m_display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, nullptr, nullptr);
+    m_display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, nullptr, nullptr);  // the default display
     if (m_display == EGL_NO_DISPLAY) throw GpuUnavailable("EGL: no surfaceless display (" + EglErrorText() + ")");
     EGLint major = 0, minor = 0;
     if (eglInitialize(m_display, &major, &minor) != EGL_TRUE) {
@@ -98,6 +96,7 @@ class SurfacelessContext final : public GpuContext {
   GpuContextKind Kind() const override { return GpuContextKind::Headless; }
   void Present() override { glFlush(); }
   Vector2Int DrawableSize() const override { return {0, 0}; }
+  void* ProcAddress(const char* name) const override { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
 
   using GpuContext::Initialise;
 

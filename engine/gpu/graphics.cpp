@@ -262,7 +262,7 @@ void Draw(const DrawRequest& r) {
         break;
       }
       glBindBuffer(GL_DRAW_INDIRECT_BUFFER, r.args->handle());
-      glDrawElementsIndirect(mode, GL_UNSIGNED_INT, reinterpret_cast<const void*>(r.argsOffset));
+      GpuDetail::Es31().drawElementsIndirect(mode, GL_UNSIGNED_INT, reinterpret_cast<const void*>(r.argsOffset));
       glBindBuffer(GL_DRAW_INDIRECT_BUFFER, 0);
       break;
   }

@@ -91,7 +91,7 @@ std::string TopLevel(const std::string& name, const std::string& blockName) {
 std::string ResourceName(GLuint program, GLenum iface, GLuint index, GLint length) {
   std::string name(static_cast<size_t>(std::max(length, 1)), '\0');
   GLsizei written = 0;
-  glGetProgramResourceName(program, iface, index, static_cast<GLsizei>(name.size()), &written, name.data());
+  Es31().getProgramResourceName(program, iface, index, static_cast<GLsizei>(name.size()), &written, name.data());
   name.resize(static_cast<size_t>(written));
   return name;
 }
@@ -290,11 +290,11 @@ void Program::ReflectStorageBlocks() {
   const GLuint id = m_id;
   const size_t uniformBlocks = m_blocks.size();
   GLint count = 0;
-  glGetProgramInterfaceiv(id, GL_SHADER_STORAGE_BLOCK, GL_ACTIVE_RESOURCES, &count);
+  Es31().getProgramInterfaceiv(id, GL_SHADER_STORAGE_BLOCK, GL_ACTIVE_RESOURCES, &count);
   for (GLint b = 0; b < count; ++b) {
     const GLenum props[] = {GL_NAME_LENGTH, GL_BUFFER_DATA_SIZE, GL_BUFFER_BINDING};
     GLint values[3] = {0, 0, 0};
-    glGetProgramResourceiv(id, GL_SHADER_STORAGE_BLOCK, static_cast<GLuint>(b), 3, props, 3, nullptr, values);
+    Es31().getProgramResourceiv(id, GL_SHADER_STORAGE_BLOCK, static_cast<GLuint>(b), 3, props, 3, nullptr, values);
     Block block;
     block.storage = true;
     block.name = ResourceName(id, GL_SHADER_STORAGE_BLOCK, static_cast<GLuint>(b), values[0]);
@@ -311,12 +311,12 @@ void Program::ReflectStorageBlocks() {
     m_blocks.push_back(std::move(block));
   }
 
-  glGetProgramInterfaceiv(id, GL_BUFFER_VARIABLE, GL_ACTIVE_RESOURCES, &count);
+  Es31().getProgramInterfaceiv(id, GL_BUFFER_VARIABLE, GL_ACTIVE_RESOURCES, &count);
   for (GLint u = 0; u < count; ++u) {
     const GLenum props[] = {GL_NAME_LENGTH, GL_TYPE, GL_ARRAY_SIZE, GL_BLOCK_INDEX,
                             GL_OFFSET, GL_ARRAY_STRIDE, GL_MATRIX_STRIDE, GL_IS_ROW_MAJOR};
     GLint v[8] = {};
-    glGetProgramResourceiv(id, GL_BUFFER_VARIABLE, static_cast<GLuint>(u), 8, props, 8, nullptr, v);
+    Es31().getProgramResourceiv(id, GL_BUFFER_VARIABLE, static_cast<GLuint>(u), 8, props, 8, nullptr, v);
     size_t blockIndex = uniformBlocks + static_cast<size_t>(v[3]);
     if (v[3] < 0 || blockIndex >= m_blocks.size()) continue;
     Block& block = m_blocks[blockIndex];

@@ -60,6 +60,7 @@ class WindowContext final : public GpuContext {
   }
 
   GpuContextKind Kind() const override { return GpuContextKind::Window; }
+  void* ProcAddress(const char* name) const override { return SDL_GL_GetProcAddress(name); }
   void Present() override { SDL_GL_SwapWindow(m_window); }
   Vector2Int DrawableSize() const override {
     int w = 0, h = 0;

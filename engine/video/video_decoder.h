@@ -19,6 +19,12 @@ class VideoError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// A build without a video decoder (the browser build) refuses every video with this.
+class VideoUnavailable : public VideoError {
+ public:
+  using VideoError::VideoError;
+};
+
 class VideoDecoder {
  public:
   /// FFmpeg's names of the container formats a video may be in.

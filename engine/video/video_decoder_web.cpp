@@ -8,7 +8,7 @@ namespace Engine {
 struct VideoDecoder::Impl {};
 
 VideoDecoder::VideoDecoder(const std::filesystem::path& file) {
-  throw VideoError(file.filename().string() + ": video is not played in the browser build");
+  throw VideoUnavailable(file.filename().string() + ": video is not played in the browser build");
 }
 
 VideoDecoder::~VideoDecoder() = default;

@@ -25,7 +25,12 @@ bool VideoPlayer::Prepare() {
     m_decoder = std::make_unique<VideoDecoder>(VideoDecoder::ResolveInside(VideoRoot(), url));
   } catch (const VideoError& e) {
     m_failed = true;
-    Log::Error(e.what(), "; nothing is played");
+    m_failure = e.what();
+    // A build without a decoder is meant to play nothing; any other failure is an error.
+    if (dynamic_cast<const VideoUnavailable*>(&e) != nullptr)
+      Log::Warning(e.what(), "; nothing is played");
+    else
+      Log::Error(e.what(), "; nothing is played");
     return false;
   }
   if (GpuContext::Current())

@@ -31,6 +31,8 @@ class VideoPlayer : public Behaviour {
   void Stop();
   bool isPlaying() const { return m_playing; }
   bool isPrepared() const { return m_decoder != nullptr; }
+  /// Why the video could not be opened; empty while it could (or was not tried).
+  const std::string& failure() const { return m_failure; }
   float playbackSpeed() const { return m_playbackSpeed; }
   /// Negative speeds are taken as 0.
   void SetPlaybackSpeed(float speed) { m_playbackSpeed = speed < 0.0f ? 0.0f : speed; }
@@ -57,6 +59,7 @@ class VideoPlayer : public Behaviour {
   float m_playbackSpeed = 1.0f;
   bool m_playing = false;
   bool m_failed = false;
+  std::string m_failure;
 };
 
 }  // namespace Engine

@@ -2,7 +2,8 @@
 // its screenshots: wheels that show their colours in the stream, a stream that pours as a
 // column, a board and balloons that fit the portrait view clear of the buttons.
 //
-// The pictures stay in MILLRACE_TEST_TMP/picture/<test> for a look.
+// The pictures stay in MILLRACE_TEST_TMP/picture/<test> for a look (picture-gles3.0/<test> for
+// the run on the forced OpenGL ES 3.0 path).
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,10 @@ class PictureTest : public testing::Test {
   void SetUp() override {
     if (s_exit == -1) {
       const char* root = std::getenv("MILLRACE_TEST_TMP");
-      s_dir = fs::path(root && *root ? root : "/tmp") / "picture" / testing::UnitTest::GetInstance()->current_test_info()->name();
+      // CTest runs the cases on both GPU paths at once: each path has its folders.
+      const char* path = std::getenv("MILLRACE_GLES");
+      s_dir = fs::path(root && *root ? root : "/tmp") / (path && *path ? std::string("picture-gles") + path : "picture") /
+              testing::UnitTest::GetInstance()->current_test_info()->name();
       fs::remove_all(s_dir);
       fs::create_directories(s_dir);
       const std::string cmd = "cd " + s_dir.string() + " && " + MILLRACE_EXE + " --headless --quiet --script " + SCRIPT +

@@ -147,6 +147,57 @@ TEST_F(RenderTest, MaterialValuesHideGlobals) {
   EXPECT_EQ(Pixel(16, 16), RED);
 }
 
+// A uniform block's members (a vector, a float array, a matrix) set by name, plain integer
+// uniforms and a texture: what reflection finds on either path.
+constexpr const char* VALUES = R"(precision highp float;
+precision highp int;
+uniform mat4 u_ObjectToWorld;
+uniform mat4 u_ViewProjection;
+layout(std140) uniform Tint {
+  vec4 _Base;
+  float _Steps[3];
+  mat4 _Move;
+};
+uniform int _Count;
+uniform uvec2 _Pair;
+uniform sampler2D _Ramp;
+#ifdef VERTEX
+in vec3 in_Position;
+void main() { gl_Position = u_ViewProjection * (u_ObjectToWorld * vec4(in_Position, 1.0)); }
+#endif
+#ifdef FRAGMENT
+out vec4 o_Color;
+void main() {
+  vec4 moved = _Move * _Base;
+  o_Color = vec4(moved.xy, _Steps[2] * float(_Count) + 0.1 * float(_Pair.y), texture(_Ramp, vec2(0.5)).a);
+}
+#endif
+)";
+
+TEST_F(RenderTest, BlockMembersPlainUniformsAndTexturesReachTheDraw) {
+  auto shader = TestShader("Values", VALUES);
+  ASSERT_NE(shader, nullptr);
+  auto cube = Primitives::CreateCube();
+  Material material(shader);
+  material.SetVector("_Base", {0.2f, 0.4f, 0.0f, 1.0f});
+  const float steps[] = {0.0f, 0.0f, 0.25f};
+  material.properties().SetFloatArray("_Steps", steps);
+  // Not symmetric: a transposed matrix would move w instead of x.
+  material.SetMatrix("_Move", Matrix4x4::Translate({0.2f, 0.0f, 0.0f}) * Matrix4x4::Scale({1.0f, 0.5f, 1.0f}));
+  material.SetInt("_Count", 2);
+  const int32_t pair[] = {0, 1};
+  material.properties().SetIntArray("_Pair", pair);
+  auto ramp = std::make_shared<Texture2D>(1, 1, FilterMode::Point);
+  ramp->SetPixel(0, 0, Color(0.0f, 0.0f, 0.0f, 0.4f));
+  ramp->Apply();
+  material.SetTexture("_Ramp", ramp);
+  Graphics::DrawMesh(*cube, 0, Matrix4x4::identity(), material, m_view);
+  const Color32 p = Pixel(16, 16);
+  const int want[] = {102, 51, 153, 102};  // 0.4, 0.2, 0.25 * 2 + 0.1, 0.4
+  const int got[] = {p.r, p.g, p.b, p.a};
+  for (int c = 0; c < 4; ++c) EXPECT_NEAR(got[c], want[c], 1) << "channel " << c;
+}
+
 TEST_F(RenderTest, DrawListAppliesLayersFrustumAndReplacement) {
   auto cube = Primitives::CreateCube();
   Material red(Shader::Find("Millrace/Unlit")), green(Shader::Find("Millrace/Unlit"));

@@ -9,7 +9,6 @@
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/gpu/context.h"
-#include "engine/gpu/pass_timer.h"
 #include "engine/input/input.h"
 #include "engine/object/world.h"
 #include "game/board/Bubbles.h"
@@ -95,14 +94,18 @@ void BenchMode::EndFrame() {
   if (m_phase == Phase::Frames && m_framesLeft <= FRAME_SAMPLES) m_work.push_back(Ms(Clock::now() - m_frameStart));
   if (m_phase != Phase::Passes) return;
   for (const auto& [name, total] : Engine::PassTimer::Totals()) {
-    m_passes[name].push_back(total.ms - m_passesBefore[name]);
-    m_passesBefore[name] = total.ms;
+    Engine::PassTimer::Total& before = m_passesBefore[name];
+    const double ms = total.ms - before.ms;
+    m_passes[name].push_back(ms);
+    if (total.count > before.count) m_passRuns[name].push_back(ms / (total.count - before.count));
+    before = total;
   }
 }
 
 void BenchMode::Report() {
-  nlohmann::json passes = nlohmann::json::object();
+  nlohmann::json passes = nlohmann::json::object(), runs = nlohmann::json::object();
   for (const auto& [name, values] : m_passes) passes[name] = Median(values);
+  for (const auto& [name, values] : m_passRuns) runs[name] = Median(values);
   const double interval = Median(m_intervals);
   Engine::GpuContext* gpu = Engine::GpuContext::Current();
   nlohmann::json report = {
@@ -116,6 +119,7 @@ void BenchMode::Report() {
       {"fps", interval > 0.0 ? 1000.0 / interval : 0.0},
       {"frameWorkMs", Median(m_work)},
       {"passesMs", passes},
+      {"passRunMs", runs},
   };
   s_report = report.dump();
   Engine::Log::Info("bench: ", s_report);

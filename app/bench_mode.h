@@ -2,7 +2,9 @@
 // --bench (?bench=1 on the page): the game plays itself to a full board, lets the stream settle,
 // then measures frames as they come: the time between frames (the frame rate the player sees),
 // the time the frame's own work takes, and, in a second stretch with the device drained around
-// each, every pass alone (stream step, ray test, scene, fluid passes, UI). The report is one
+// each, every pass alone (stream step, ray test, scene, fluid passes, UI), a frame's worth and
+// one run (the stream steps as often as the clock's fixed steps ask, 0 to several times a frame).
+// The report is one
 // line of JSON on the log, "bench: {...}", and stays readable as LastReport(); the game goes on
 // afterwards. Frame figures mean something only where frames are drawn: in a window or a page.
 
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gpu/pass_timer.h"
 #include "engine/loop/application.h"
 
 namespace Millrace {
@@ -38,8 +41,8 @@ class BenchMode : public Engine::EngineSystem {
   bool m_pressed = false;
   Clock::time_point m_frameStart, m_lastFrameStart;
   std::vector<double> m_intervals, m_work;
-  std::map<std::string, std::vector<double>> m_passes;
-  std::map<std::string, double> m_passesBefore;
+  std::map<std::string, std::vector<double>> m_passes, m_passRuns;
+  std::map<std::string, Engine::PassTimer::Total> m_passesBefore;
   static inline std::string s_report;
 };
 

@@ -9,7 +9,7 @@
 // MILLRACE_WEB_DIR names the built page (default build/web/app), MILLRACE_NATIVE_EXE the native
 // game (default build/dev/app/millrace).
 
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { launch, nativeGame, serve, webDir } from '../../tests/web/browser.mjs';
@@ -48,10 +48,13 @@ async function inTheBrowser() {
 
 function natively() {
   const data = fs.mkdtempSync('/tmp/millrace-bench-data-');
-  const out = execFileSync(nativeGame(), ['--headless', '--bench', '--compute', 'native', '--frames', '1500',
-    '--data-dir', data], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+  // The report is a log line, on standard error.
+  const run = spawnSync(nativeGame(), ['--headless', '--bench', '--compute', 'native', '--frames', '1500', '--data-dir', data],
+                        { encoding: 'utf8', env: { ...process.env, MILLRACE_GLES: '3.0' } });
   fs.rmSync(data, { recursive: true, force: true });
-  return reportOf(out);
+  const report = reportOf(run.stderr);
+  if (!report) throw new Error(`the native game made no bench report (exit ${run.status}): ${run.stderr.slice(-400)}`);
+  return report;
 }
 
 function benchFrame() {
@@ -69,10 +72,11 @@ const web = await inTheBrowser();
 const native = natively();
 const frame = benchFrame();
 const cores = execFileSync('sh', ['-c', 'taskset -pc $$ | sed "s/.*: //"'], { encoding: 'utf8' }).trim();
-const ratio = web.passesMs['stream step'] / native.passesMs['stream step'];
+const ratio = web.passRunMs['stream step'] / native.passRunMs['stream step'];
 console.log(JSON.stringify({ cores, web, native, benchFrame: frame }, null, 2));
 console.log(`\non cores ${cores}:`);
 console.log(`  browser: ${web.fps.toFixed(1)} fps at ${web.width}x${web.height} (frame interval ${web.frameIntervalMs.toFixed(1)} ms, ` +
             `p90 ${web.frameIntervalP90Ms.toFixed(1)} ms, frame work ${web.frameWorkMs.toFixed(1)} ms), start screen after ${web.startScreenMs} ms`);
-console.log(`  stream step: browser ${web.passesMs['stream step'].toFixed(3)} ms, native ${native.passesMs['stream step'].toFixed(3)} ms: ${ratio.toFixed(2)}x`);
+console.log(`  one stream step: browser ${web.passRunMs['stream step'].toFixed(3)} ms, native ${native.passRunMs['stream step'].toFixed(3)} ms: ${ratio.toFixed(2)}x`);
+console.log(`  a frame's passes in the browser: ${Object.entries(web.passesMs).map(([k, v]) => `${k} ${v.toFixed(1)}`).join(', ')} ms`);
 if (frame) console.log(`  native bench_frame at ${WIDTH}x${HEIGHT}: frame ${frame.frameMedianMs.toFixed(1)} ms, stream step ${frame.streamStepMs.toFixed(3)} ms`);

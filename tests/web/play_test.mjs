@@ -79,6 +79,14 @@ await run('web_play', async (keep) => {
   const { page } = session;
   const url = `${site.origin}/millrace.html?seed=7`;
 
+  // Headless Chromium lets a page start sound by itself; a phone's browser does not. Every sound
+  // context starts suspended here, as there, so that only the game's own resume can start it.
+  await page.evaluateOnNewDocument(() => {
+    const Real = window.AudioContext;
+    window.AudioContext = window.webkitAudioContext = class extends Real {
+      constructor(...args) { super(...args); this.suspend(); }
+    };
+  });
   const start = await openGame(page, url);
   check(START.test(start.screens.at(-1)), 'the page shows the start screen');
   const play = button(start, 'StartButton');
@@ -96,7 +104,7 @@ await run('web_play', async (keep) => {
     for (let i = 0; ctx && ctx.state !== 'running' && i < 50; ++i) await new Promise((r) => setTimeout(r, 100));
     return ctx ? ctx.state : 'none';
   });
-  check(audioAfter === 'running', `the sound runs after the first click (${audioBefore} before it, ${audioAfter} after)`);
+  check(audioBefore === 'suspended' && audioAfter === 'running', `the sound runs after the first click (${audioBefore} before it, ${audioAfter} after)`);
 
   // With the mouse.
   let bought = await buyTwoWheels(page, (at) => mouseClick(page, at), 'click');

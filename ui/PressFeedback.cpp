@@ -1,5 +1,6 @@
 #include "ui/PressFeedback.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -28,11 +29,17 @@ void PressFeedback::LateUpdate() {
 }
 
 void PressFeedback::Spring(bool held, float dt) {
-  // A stiff, lightly damped spring: in within a few frames, and back with a small bounce.
-  constexpr float STIFFNESS = 900.0f, DAMPING = 24.0f;
+  // A stiff, lightly damped spring: in within a few frames, and back with a small bounce. It is
+  // moved on in steps of at most 1/120 s: one step as long as a slow frame (10 a second, say)
+  // overshoots further each frame, and the button would fly off to infinity.
+  constexpr float STIFFNESS = 900.0f, DAMPING = 24.0f, LONGEST_STEP = 1.0f / 120.0f;
   const float target = held ? 1.0f : 0.0f;
-  m_velocity += (STIFFNESS * (target - m_depth) - DAMPING * m_velocity) * dt;
-  m_depth += m_velocity * dt;
+  const int steps = std::max(1, static_cast<int>(std::ceil(dt / LONGEST_STEP)));
+  const float h = dt / static_cast<float>(steps);
+  for (int i = 0; i < steps; ++i) {
+    m_velocity += (STIFFNESS * (target - m_depth) - DAMPING * m_velocity) * h;
+    m_depth += m_velocity * h;
+  }
   if (!held && std::abs(m_depth) < 1e-3f && std::abs(m_velocity) < 1e-2f) m_depth = m_velocity = 0.0f;
 }
 

@@ -68,6 +68,32 @@ TEST_F(WidgetsTest, AButtonSinksWhileHeldSpringsBackAndShakesWhenItCannotBeUsed)
   EXPECT_TRUE(go->transform()->localPosition() == home) << "and stands where it stood";
 }
 
+TEST_F(WidgetsTest, AButtonPressedAtASlowFrameRateSinksAndComesBackWithoutFlyingOff) {
+  // A slow device (a software-rendered browser draws 10 frames a second): each frame is as long
+  // as the feedback's longest frame.
+  UseFrameRate(10.0);
+  GameObject* go = Build(R"({"type": "Prefab", "root": {"name": "Buy",
+      "transform": {"type": "RectTransform", "sizeDelta": [300, 150]},
+      "components": [{"type": "Image"}, {"type": "Button"},
+                     {"type": "PressFeedback", "m_refuseSound": {"audioClip": null}}]}})",
+                         safeCanvas->transform());
+  Step();
+  Canvas::ForceUpdateCanvases();
+  const Vector2 at = CentreOf(go);
+  Press(at);
+  Step(5);
+  EXPECT_NEAR(go->transform()->localScale().x, 0.93f, 0.01f) << "held down";
+  Release(at);
+  for (int i = 0; i < 20; ++i) {
+    Step();
+    const float x = go->transform()->localScale().x;
+    ASSERT_TRUE(std::isfinite(x)) << "frame " << i;
+    EXPECT_GT(x, 0.9f) << "frame " << i;
+    EXPECT_LT(x, 1.05f) << "frame " << i;
+  }
+  EXPECT_FLOAT_EQ(go->transform()->localScale().x, 1.0f) << "and comes to rest";
+}
+
 TEST_F(WidgetsTest, TheFrameCounterScalesWithTheWindowAndStaysUnderTheBalancePanel) {
   ASSERT_TRUE(FrameCounterOverlay::Toggle());
   // The game screen's balance panel reaches 190 units down from the top of a 1080 x 1920 canvas.

@@ -23,6 +23,7 @@ struct Options {
   std::optional<std::string> results;  // folder of the unit-test results file
   std::string compute = "auto";
   bool autoplay = false;
+  bool profile = false;  // record the frame profiler from the start (F4 shows it in a window)
   bool quiet = false;
   bool help = false;
   bool version = false;

@@ -30,6 +30,7 @@
 #include "app/ui_centre.h"
 #include "samples/registry.h"
 #include "devtools/unittest/EditModeRun.h"
+#include "devtools/profiler/FrameProfiler.h"
 
 namespace Millrace {
 
@@ -171,6 +172,9 @@ int Run(const Options& options) {
   }
   SceneFailureWatch sceneWatch;
   app.AddSystem(&sceneWatch);
+  TQTools::FrameProfiler& profiler = TQTools::FrameProfiler::Get();
+  app.AddSystem(&profiler);
+  if (options.profile) profiler.Start();
   if (sample) {
     Samples::StartSample(*sample);
   } else {

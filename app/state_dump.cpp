@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "devtools/profiler/FrameProfiler.h"
 #include "economy/BaseBank.h"
 #include "economy/UpgradeManager.h"
 #include "economy/ui/UpgradeButton.h"
@@ -115,6 +116,8 @@ nlohmann::json DumpState() {
   d["stream"] = stream;
   const Engine::GpuContext* gpu = Engine::GpuContext::Current();
   d["gpuPath"] = gpu != nullptr ? Engine::GpuContext::PathName(gpu->Path()) : "none";
+  const TQTools::FrameProfiler& profiler = TQTools::FrameProfiler::Get();
+  d["profiler"] = profiler.running() || profiler.frames() > 0 ? profiler.Dump() : nlohmann::json(nullptr);
 
   return d;
 }

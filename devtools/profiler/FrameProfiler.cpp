@@ -42,10 +42,8 @@ void FrameProfiler::Reset() {
 void FrameProfiler::Start() {
   Engine::PassTimer::SetEnabled(true, false);
   Engine::Application::Get().SetPhaseTiming(true);
-  for (Lane& lane : m_lanes) lane.ms.fill(0.0f);
   m_before.clear();
   for (const auto& [name, total] : Engine::PassTimer::Totals()) m_before.emplace_back(name, total.ms);
-  m_head = m_count = 0;
   m_lastEnd = -1.0;
   m_running = true;
 }

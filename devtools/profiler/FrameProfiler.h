@@ -34,7 +34,8 @@ class FrameProfiler : public Engine::EngineSystem {
 
   static FrameProfiler& Get();
 
-  /// Turns the pass timers and the loop's phase timing on and starts recording afresh.
+  /// Turns the pass timers and the loop's phase timing on and records from the next frame end on,
+  /// after the frames already kept.
   void Start();
   /// Stops recording and turns the timers off; the recorded frames stay readable.
   void Stop();

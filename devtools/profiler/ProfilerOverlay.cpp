@@ -12,10 +12,12 @@ namespace TQTools {
 
 namespace {
 
-constexpr float LABEL_WIDTH = 210.0f;
-constexpr float BAR_PITCH = 10.0f;
 constexpr float TOP = 56.0f;  // below the frame counter
+constexpr float MARGIN = 6.0f;
+constexpr Engine::Color BACKDROP_COLOUR{0.0f, 0.0f, 0.0f, 0.6f};
 constexpr Engine::Color BAR_COLOUR{0.35f, 0.85f, 1.0f, 0.9f};
+// A bar turns red a quarter beyond a 60 Hz frame: the window's paced frames sit at the limit itself.
+constexpr float OVER_FACTOR = 1.25f;
 constexpr Engine::Color OVER_COLOUR{1.0f, 0.3f, 0.25f, 0.95f};
 
 struct State {
@@ -41,77 +43,74 @@ Engine::GameObject* Build() {
   GameObject* root = GameObject::CreateWith<RectTransform>("ProfilerCanvas");
   root->AddComponent<Canvas>()->SetSortingOrder(ProfilerOverlay::SORTING_ORDER);
   GameObject* panel = GameObject::CreateWith<RectTransform>("ProfilerPanel", root->transform());
-  TopLeftRect(panel, {8.0f, -TOP}, {LABEL_WIDTH + ProfilerPanel::BARS * BAR_PITCH + 16.0f, 0.0f});
-  auto* backdrop = panel->AddComponent<Image>();
-  backdrop->SetColor({0.0f, 0.0f, 0.0f, 0.6f});
-  backdrop->SetRaycastTarget(false);
-  panel->AddComponent<ProfilerPanel>();
+  TopLeftRect(panel, {8.0f, -TOP}, {ProfilerPanel::LABEL_WIDTH + ProfilerPanel::BARS * ProfilerPanel::BAR_PITCH + 2 * MARGIN, 0.0f});
+  panel->AddComponent<ProfilerPanel>()->SetRaycastTarget(false);
   SceneManager::DontDestroyOnLoad(root);
   return root;
 }
 
 }  // namespace
 
-void ProfilerPanel::AddRow() {
+Engine::Text* ProfilerPanel::AddLabel(int row) {
   using namespace Engine;
-  const float y = -4.0f - ROW_HEIGHT * static_cast<float>(m_rows.size());
-  Row row;
   GameObject* label = GameObject::CreateWith<RectTransform>("ProfilerLabel", transform());
-  TopLeftRect(label, {6.0f, y}, {LABEL_WIDTH, ROW_HEIGHT});
+  TopLeftRect(label, {MARGIN, -MARGIN - ROW_HEIGHT * static_cast<float>(row)}, {LABEL_WIDTH, ROW_HEIGHT});
   auto* text = label->AddComponent<Text>();
   text->SetFontSize(15);
   text->SetAlignment(TextAnchor::MiddleLeft);
-  text->SetColor({1.0f, 1.0f, 1.0f, 1.0f});
   text->SetRaycastTarget(false);
-  row.label = Ref<Text>(text);
-  for (int i = 0; i < BARS; ++i) {
-    GameObject* bar = GameObject::CreateWith<RectTransform>("ProfilerBar", transform());
-    auto* rect = static_cast<RectTransform*>(bar->transform());
-    rect->SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
-    rect->SetPivot({0.0f, 0.0f});  // grows upwards from the row's foot
-    rect->SetSizeDelta({BAR_PITCH - 2.0f, 0.0f});
-    rect->SetAnchoredPosition({LABEL_WIDTH + 8.0f + BAR_PITCH * static_cast<float>(i), y - ROW_HEIGHT + 2.0f});
-    auto* image = bar->AddComponent<Image>();
-    image->SetColor(BAR_COLOUR);
-    image->SetRaycastTarget(false);
-    row.bars.emplace_back(image);
-  }
-  m_rows.push_back(std::move(row));
-  auto* rect = static_cast<RectTransform*>(transform());
-  rect->SetSizeDelta({rect->sizeDelta().x, 8.0f + ROW_HEIGHT * static_cast<float>(m_rows.size())});
+  m_labels.emplace_back(text);
+  return text;
 }
 
-const std::string& ProfilerPanel::RowText(int row) const {
-  static const std::string none;
-  const Row& r = m_rows.at(static_cast<size_t>(row));
-  return r.label ? r.label->text() : none;
-}
+std::string ProfilerPanel::RowText(int row) const { return m_lines.at(static_cast<size_t>(row)); }
 
 void ProfilerPanel::Update() {
-  // The bars move once a bar's worth of frames has passed: the panel's own cost stays small.
+  Graphic::Update();
   if (++m_framesSinceRefresh < FRAMES_PER_BAR) return;
   m_framesSinceRefresh = 0;
+  Refresh();
+}
+
+void ProfilerPanel::Refresh() {
   const FrameProfiler& profiler = FrameProfiler::Get();
   const auto& lanes = profiler.lanes();
-  while (m_rows.size() < lanes.size()) AddRow();
   const std::vector<FrameProfiler::Figure> figures = profiler.Figures();
+  m_bars.assign(lanes.size(), {});
+  m_lines.clear();
   for (size_t l = 0; l < lanes.size(); ++l) {
-    Row& row = m_rows[l];
-    char text[96];
-    std::snprintf(text, sizeof text, "%-16s %6.2f ms", lanes[l].name.c_str(), figures[l].meanMs);
-    if (row.label) row.label->SetText(text);
-    for (int b = 0; b < BARS; ++b) {
-      // Bar BARS-1 is the newest FRAMES_PER_BAR frames; each shows the greatest of its frames.
-      float ms = 0.0f;
+    char line[96];
+    std::snprintf(line, sizeof line, "%s  %.2f ms", lanes[l].name.c_str(), figures[l].meanMs);
+    m_lines.emplace_back(line);
+    Engine::Text* label = l < m_labels.size() ? m_labels[l].get() : AddLabel(static_cast<int>(l));
+    if (label) label->SetText(line);
+    // Bar BARS-1 is the newest FRAMES_PER_BAR frames; each shows the greatest of its frames.
+    for (int b = 0; b < BARS; ++b)
       for (int f = 0; f < FRAMES_PER_BAR; ++f) {
         const int back = (BARS - 1 - b) * FRAMES_PER_BAR + f;
-        if (back < profiler.frames()) ms = std::max(ms, lanes[l].At(back, profiler.head()));
+        if (back < profiler.frames()) m_bars[l][static_cast<size_t>(b)] = std::max(m_bars[l][static_cast<size_t>(b)], lanes[l].At(back, profiler.head()));
       }
-      Engine::Image* bar = row.bars[static_cast<size_t>(b)].get();
-      if (!bar) continue;
+  }
+  auto* rect = static_cast<Engine::RectTransform*>(transform());
+  const float height = 2 * MARGIN + ROW_HEIGHT * static_cast<float>(lanes.size());
+  rect->SetSizeDelta({rect->sizeDelta().x, height});
+}
+
+void ProfilerPanel::PopulateMesh(Engine::UiMeshBuilder& mesh) {
+  Engine::RectTransform* rt = rectTransform();
+  if (!rt) return;
+  const Engine::Rect r = rt->rect();
+  const Engine::Vector2 white = Engine::UiWhiteUV();
+  mesh.AddQuad({r.xMin(), r.yMin()}, {r.xMax(), r.yMax()}, BACKDROP_COLOUR, white, white);
+  for (size_t l = 0; l < m_bars.size(); ++l) {
+    const float foot = r.yMax() - MARGIN - ROW_HEIGHT * static_cast<float>(l + 1) + 2.0f;
+    for (int b = 0; b < BARS; ++b) {
+      const float ms = m_bars[l][static_cast<size_t>(b)];
+      if (ms <= 0.0f) continue;
+      const float x = r.xMin() + MARGIN + LABEL_WIDTH + BAR_PITCH * static_cast<float>(b);
       const float height = std::min(ms / FULL_ROW_MS, 1.0f) * (ROW_HEIGHT - 4.0f);
-      static_cast<Engine::RectTransform*>(bar->transform())->SetSizeDelta({BAR_PITCH - 2.0f, height});
-      bar->SetColor(ms > FULL_ROW_MS ? OVER_COLOUR : BAR_COLOUR);
+      const Engine::Color colour = ms > FULL_ROW_MS * OVER_FACTOR ? OVER_COLOUR : BAR_COLOUR;
+      mesh.AddQuad({x, foot}, {x + BAR_PITCH - 2.0f, foot + std::max(height, 1.0f)}, colour, white, white);
     }
   }
 }

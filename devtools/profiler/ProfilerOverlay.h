@@ -2,41 +2,44 @@
 // The frame profiler on screen: one row a lane (the frame, each pass, the loop's phases, the
 // profiler itself) with its mean over the last seconds in milliseconds and a strip of bars, one
 // bar for every few frames, newest on the right; a bar of a full row is 1/60 s, and a bar that
-// would be taller turns red. On a canvas of its own above the game's, never taking a press.
+// would be a quarter taller turns red. On a canvas of its own above the game's, never taking a press.
 // F4 toggles it in a window; shown, it keeps the profiler recording.
 
+#include <array>
+#include <string>
 #include <vector>
 
-#include "engine/object/behaviour.h"
-#include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 
 namespace TQTools {
 
-/// Keeps the overlay's rows in step with the profiler's lanes.
-class ProfilerPanel : public Engine::Behaviour {
+/// The overlay's panel: a backdrop with every lane's bars, drawn as one mesh, and beside each row
+/// a text of the lane's name and mean. Both change once a bar's worth of frames has passed.
+class ProfilerPanel : public Engine::Graphic {
  public:
   static constexpr int BARS = 30;
   static constexpr int FRAMES_PER_BAR = 6;
   static constexpr float ROW_HEIGHT = 20.0f;
+  static constexpr float LABEL_WIDTH = 210.0f;
+  static constexpr float BAR_PITCH = 10.0f;
   static constexpr float FULL_ROW_MS = 1000.0f / 60.0f;
 
   void Update() override;
-  /// The rows built so far, one a lane.
-  int rows() const { return static_cast<int>(m_rows.size()); }
+  void PopulateMesh(Engine::UiMeshBuilder& mesh) override;
+  /// The rows shown, one a lane.
+  int rows() const { return static_cast<int>(m_bars.size()); }
   /// The label of a row ("scene  1.23 ms").
-  const std::string& RowText(int row) const;
+  std::string RowText(int row) const;
 
  private:
-  struct Row {
-    Engine::Ref<Engine::Text> label;
-    std::vector<Engine::Ref<Engine::Image>> bars;
-  };
-  void AddRow();
+  void Refresh();
+  Engine::Text* AddLabel(int row);
 
-  std::vector<Row> m_rows;
-  int m_framesSinceRefresh = 0;
+  std::vector<std::array<float, BARS>> m_bars;  // milliseconds of each bar, a row a lane
+  std::vector<std::string> m_lines;
+  std::vector<Engine::Ref<Engine::Text>> m_labels;
+  int m_framesSinceRefresh = FRAMES_PER_BAR - 1;  // the first update fills the panel
 };
 
 class ProfilerOverlay {

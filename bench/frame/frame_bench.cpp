@@ -200,13 +200,14 @@ void BM_GamePasses(benchmark::State& state) {
 }
 
 // What the frame profiler costs a frame: runs of PROFILER_RUN frames alternate between the profiler
-// recording with its overlay drawn and neither, so both halves share the machine's load (and the
+// recording (with its overlay drawn when the third argument is 1) and neither, so both halves share the machine's load (and the
 // first frame of each run, which pays for switching the overlay on or off, is left out); `cost_ms` is the mean
 // difference (the overlay redraws its bars every few frames, so the mean, not the median, holds
 // that share), `median_cost_ms` the difference of the medians, `self_ms` the profiler's own
 // bookkeeping as it times it.
 void BM_ProfilerCost(benchmark::State& state) {
   Target target(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const bool withOverlay = state.range(2) != 0;
   TQTools::FrameProfiler& profiler = TQTools::FrameProfiler::Get();
   Application::Get().AddSystem(&profiler);
   TQTools::ProfilerOverlay::Toggle();
@@ -220,7 +221,7 @@ void BM_ProfilerCost(benchmark::State& state) {
     const bool switching = frame++ % PROFILER_RUN == 0;
     if (switching) {
       profiled = !profiled;
-      panel->SetActive(profiled);
+      panel->SetActive(profiled && withOverlay);
       if (profiled) profiler.Start();
       else profiler.Stop();
     }
@@ -252,7 +253,7 @@ void BM_ProfilerCost(benchmark::State& state) {
 BENCHMARK(BM_GameFrame)->Args({540, 960})->Args({1080, 1920})->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorFrame)->Args({540, 960})->Args({1080, 1920})->UseManualTime()->MinTime(1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GamePasses)->Args({540, 960})->Args({1080, 1920})->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProfilerCost)->Args({540, 960})->Args({1080, 1920})->UseManualTime()->MinTime(4.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfilerCost)->Args({540, 960, 0})->Args({540, 960, 1})->Args({1080, 1920, 1})->UseManualTime()->MinTime(4.0)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   g_context = StartGpuBenchmark(&argc, argv);

@@ -101,7 +101,8 @@ void ProfilerPanel::PopulateMesh(Engine::UiMeshBuilder& mesh) {
   if (!rt) return;
   const Engine::Rect r = rt->rect();
   const Engine::Vector2 white = Engine::UiWhiteUV();
-  mesh.AddQuad({r.xMin(), r.yMin()}, {r.xMax(), r.yMax()}, BACKDROP_COLOUR, white, white);
+  // The backdrop is behind the labels only: on a CPU rasterizer a blended panel costs by its area.
+  mesh.AddQuad({r.xMin(), r.yMin()}, {r.xMin() + LABEL_WIDTH + MARGIN, r.yMax()}, BACKDROP_COLOUR, white, white);
   for (size_t l = 0; l < m_bars.size(); ++l) {
     const float foot = r.yMax() - MARGIN - ROW_HEIGHT * static_cast<float>(l + 1) + 2.0f;
     for (int b = 0; b < BARS; ++b) {

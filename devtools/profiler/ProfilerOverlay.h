@@ -14,7 +14,7 @@
 
 namespace TQTools {
 
-/// The overlay's panel: a backdrop with every lane's bars, drawn as one mesh, and beside each row
+/// The overlay's panel: a backdrop behind the labels and every lane's bars, drawn as one mesh, and beside each row
 /// a text of the lane's name and mean. Both change once a bar's worth of frames has passed.
 class ProfilerPanel : public Engine::Graphic {
  public:

@@ -31,6 +31,7 @@
 #include "samples/registry.h"
 #include "devtools/unittest/EditModeRun.h"
 #include "devtools/profiler/FrameProfiler.h"
+#include "devtools/inspector/Inspector.h"
 
 namespace Millrace {
 
@@ -152,6 +153,21 @@ int Run(const Options& options) {
     hooks.screenshot = [&outputFailed](const std::string& f) { outputFailed |= !Screenshot(f); };
     hooks.dump = [sample, &outputFailed](const std::string& f) {
       outputFailed |= !(sample ? Samples::WriteSampleDump(f, *sample) : WriteStateDump(f));
+    };
+    hooks.inspect = [&outputFailed](const std::string& file, const std::string& object) -> std::string {
+      std::string error = WriteInspection(file, object);
+      outputFailed |= !error.empty();
+      return error;
+    };
+    hooks.set = [&outputFailed](const std::string& object, const std::string& field, const std::string& value) -> std::string {
+      try {
+        const nlohmann::json now = TQTools::Inspector::Set(object, field, value);
+        Log::Info("set ", object, " ", field, " to ", now.dump());
+        return {};
+      } catch (const TQTools::InspectorError& e) {
+        outputFailed = true;
+        return std::string("set: ") + e.what();
+      }
     };
     runner = std::make_unique<AutomationRunner>(std::move(script), hooks, options.frames < 0);
     app.AddSystem(runner.get());

@@ -5,6 +5,8 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -60,6 +62,90 @@ TEST(DevToolsRun, TheProfilersFiguresAreInTheDumpOnlyWhenAskedFor) {
 
   ASSERT_EQ(RunGame("--frames 30 --dump " + (dir / "off.json").string(), dir, err), 0) << err;
   EXPECT_TRUE(ReadJson(dir / "off.json")["profiler"].is_null()) << "a run without the profiler times nothing";
+}
+
+// Starts the game and buys one wheel, which lands on a pillar as "Wheel-L0".
+constexpr const char* ONE_WHEEL = "wait 20f\npress StartButton\nwait 20f\npress UpgradeButton-wheel\nwait 4s\n";
+
+std::filesystem::path WriteScript(const std::filesystem::path& dir, const std::string& text) {
+  const auto file = dir / "steps.script";
+  std::ofstream(file) << text;
+  return file;
+}
+
+double WheelSpeed(const nlohmann::json& dump) {
+  EXPECT_EQ(dump["wheels"].size(), 1u) << dump["wheels"].dump();
+  return dump["wheels"].empty() ? 0.0 : std::fabs(dump["wheels"][0]["angularSpeed"].get<double>());
+}
+
+nlohmann::json Component(const nlohmann::json& object, const std::string& type) {
+  for (const auto& c : object["components"])
+    if (c["type"] == type) return c;
+  return nullptr;
+}
+
+TEST(DevToolsRun, TheInspectorShowsAWheelAndLoweringItsSpeedLimitSlowsItAtOnce) {
+  auto dir = MillraceTest::FreshDataFolder("devtools-inspect");
+  const std::string script = std::string(ONE_WHEEL) + "dump " + (dir / "before.json").string() + "\n" +
+                             "set Wheel-L0 Rigidbody.maxAngularVelocity 1.5\n"
+                             "wait 1s\n"
+                             "inspect " + (dir / "wheel.json").string() + " Wheel-L0\n"
+                             "inspect " + (dir / "probe.json").string() + " Wheel-L0/Probe2\n"
+                             "dump " + (dir / "after.json").string() + "\n";
+  std::string err;
+  ASSERT_EQ(RunGame("--script " + WriteScript(dir, script).string(), dir, err), 0) << err;
+
+  EXPECT_GT(WheelSpeed(ReadJson(dir / "before.json")), 3.0) << "the stream turns the wheel near its limit of 8";
+  EXPECT_LE(WheelSpeed(ReadJson(dir / "after.json")), 1.5 + 1e-3) << "the physics body took the new limit";
+
+  const auto wheel = ReadJson(dir / "wheel.json");
+  EXPECT_EQ(wheel["name"], "Wheel-L0");
+  EXPECT_TRUE(wheel["activeInHierarchy"].get<bool>());
+  EXPECT_NE(std::find(wheel["children"].begin(), wheel["children"].end(), "Probe2"), wheel["children"].end());
+  EXPECT_DOUBLE_EQ(Component(wheel, "Rigidbody")["fields"]["maxAngularVelocity"].get<double>(), 1.5);
+  const auto mills = Component(wheel, "Mills");
+  ASSERT_TRUE(mills.is_object()) << wheel.dump();
+  EXPECT_EQ(mills["fields"]["m_level"], 0) << "fields of the type it derives from are there too";
+  EXPECT_EQ(mills["fields"]["m_data"], "Mills/MillsData-L0");
+  EXPECT_TRUE(mills["fields"]["m_pillar"]["ref"].is_string()) << "a reference shows the name of what it points to";
+  EXPECT_EQ(ReadJson(dir / "probe.json")["path"], "Wheel-L0/Probe2");
+}
+
+TEST(DevToolsRun, AnInspectorStepThatCannotBeDoneNamesWhatIsWrongAndFailsTheRun) {
+  struct Case {
+    std::string step, message;
+  };
+  const std::vector<Case> cases = {
+      {"set Windmill Rigidbody.mass 2", "no active object named 'Windmill'"},
+      {"set Wheel-L0/Blade9 Rigidbody.mass 2", "'Wheel-L0' has no child named 'Blade9'"},
+      {"set Wheel-L0 Pillar.m_index 2", "'Wheel-L0' has no component 'Pillar' (it has Transform, Rigidbody"},
+      {"set Wheel-L0 Rigidbody.speed 2", "'Rigidbody' of 'Wheel-L0' has no field 'speed'"},
+      {"set Wheel-L0 Mills.m_anim 2", "'Wheel-L0 Mills.m_anim' is neither a number nor a switch"},
+      {"set Wheel-L0 Rigidbody.useGravity maybe", "is a switch: give true, false, on or off, not 'maybe'"},
+      {"set Wheel-L0 WheelModel.bladeCount 2.5", "holds a whole number, not '2.5'"},
+      {"set Wheel-L0 WheelModel.bladeCount 100", "'Wheel-L0 WheelModel.bladeCount': 100 is out of range (1 to 64)"},
+      {"set Wheel-L0 Rigidbody.mass nan", "'nan' is not a finite number"},
+  };
+  auto dir = MillraceTest::FreshDataFolder("devtools-inspect-errors");
+  for (const Case& c : cases) {
+    std::string err;
+    const std::string script = std::string(ONE_WHEEL) + c.step + "\ninspect " + (dir / "wheel.json").string() + " Wheel-L0\n";
+    EXPECT_EQ(RunGame("--script " + WriteScript(dir, script).string(), dir, err), 1) << c.step;
+    EXPECT_NE(err.find("script line 6: set: "), std::string::npos) << c.step << "\n" << err;
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.step << "\n" << err;
+    if (c.step.find("bladeCount 100") != std::string::npos) {
+      EXPECT_EQ(Component(ReadJson(dir / "wheel.json"), "WheelModel")["fields"]["bladeCount"], 6) << "a refused value leaves the field as it was";
+    }
+  }
+}
+
+TEST(DevToolsRun, AMalformedInspectorStepStopsTheRunBeforeTheFirstFrame) {
+  auto dir = MillraceTest::FreshDataFolder("devtools-inspect-parse");
+  for (const std::string step : {"set Wheel-L0 3.5", "set Wheel-L0 maxAngularVelocity 3.5", "inspect only-a-file.json"}) {
+    std::string err;
+    EXPECT_EQ(RunGame("--script " + WriteScript(dir, "wait 1f\n" + step + "\n").string(), dir, err), 2) << step;
+    EXPECT_NE(err.find("line 2: "), std::string::npos) << step << "\n" << err;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/automation.h"
 #include "tests/core/core_fixture.h"
 
 namespace {
@@ -137,6 +138,16 @@ TEST(DevToolsRun, AnInspectorStepThatCannotBeDoneNamesWhatIsWrongAndFailsTheRun)
       EXPECT_EQ(Component(ReadJson(dir / "wheel.json"), "WheelModel")["fields"]["bladeCount"], 6) << "a refused value leaves the field as it was";
     }
   }
+}
+
+TEST(DevToolsRun, AnInspectorStepsObjectPathMayHoldSpaces) {
+  const auto steps = Millrace::ParseScript("inspect cam.json UI Root/Main Camera\nset Main Camera Camera.orthographicSize 4.5\n");
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[0].text, "cam.json");
+  EXPECT_EQ(steps[0].object, "UI Root/Main Camera");
+  EXPECT_EQ(steps[1].object, "Main Camera");
+  EXPECT_EQ(steps[1].field, "Camera.orthographicSize");
+  EXPECT_EQ(steps[1].value, "4.5");
 }
 
 TEST(DevToolsRun, AMalformedInspectorStepStopsTheRunBeforeTheFirstFrame) {

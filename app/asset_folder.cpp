@@ -15,7 +15,8 @@ bool IsAssetFolder(const std::filesystem::path& dir) {
 
 std::filesystem::path Given(const std::string& dir, const char* source) {
   if (dir.empty()) throw std::invalid_argument(std::string(source) + ": an empty folder name");
-  std::filesystem::path p = std::filesystem::absolute(dir);
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(dir, ec);
   if (!IsAssetFolder(p))
     throw std::invalid_argument(std::string(source) + ": " + p.string() + " is not an assets folder (it has no scenes/build_index.json)");
   return p;

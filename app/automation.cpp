@@ -1,7 +1,6 @@
 #include "app/automation.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -9,7 +8,9 @@
 #include <sstream>
 #include <string_view>
 
+#include "engine/base/charconv.h"
 #include "engine/base/log.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/base/time.h"
 #include "engine/input/input.h"
 
@@ -33,7 +34,7 @@ std::string Echo(const std::string& s) { return s.size() <= MAX_ECHO ? s : s.sub
 bool ToDouble(const std::string& s, double& out) {
   const char* b = s.data();
   const char* e = b + s.size();
-  auto r = std::from_chars(b, e, out);
+  auto r = Engine::FromChars(b, e, out);
   return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
 }
 
@@ -201,13 +202,25 @@ std::vector<ScriptStep> ParseScript(const std::string& text) {
 }
 
 std::string ReadScriptFile(const std::string& file) {
+  namespace fs = std::filesystem;
   std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) throw ScriptError("is a folder, not a script");
+  const fs::file_status status = fs::status(file, ec);
+  if (ec) throw ScriptError("cannot be read (" + ec.message() + ")");
+  if (fs::is_directory(status)) throw ScriptError("is a folder, not a script");
+  // A pipe or a device could keep the run waiting or reading for ever.
+  if (!fs::is_regular_file(status)) throw ScriptError("is not a regular file (a pipe, a device or a socket), not a script");
+  const uintmax_t size = fs::file_size(file, ec);
+  if (!ec && size > MAX_SCRIPT_BYTES)
+    throw ScriptError("is " + std::to_string(size) + " bytes long; a script may have at most 1 MiB");
   std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad()) throw ScriptError(std::string("cannot be read (") + std::strerror(errno) + ")");
-  return text.str();
+  if (!in) throw ScriptError(std::string("cannot be read (") + std::strerror(errno) + ")");
+  // The cap holds even for a file that grows after it was measured.
+  std::string text(MAX_SCRIPT_BYTES + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) throw ScriptError(std::string("cannot be read (") + std::strerror(errno) + ")");
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > MAX_SCRIPT_BYTES) throw ScriptError("is longer than the 1 MiB a script may have");
+  return text;
 }
 
 AutomationRunner::AutomationRunner(std::vector<ScriptStep> steps, AutomationHooks hooks, bool quitAtEnd)
@@ -313,6 +326,12 @@ void AutomationRunner::StartStep(const ScriptStep& s) {
 
 void AutomationRunner::PollEvents() {
   using Engine::Input;
+  // The first step waits for the first scene (and the scenes it loads at once) to be up, so that
+  // the UI elements it names exist.
+  if (!m_started) {
+    if (Engine::Time::frameCount() == 0 || Engine::SceneManager::HasPending()) return;
+    m_started = true;
+  }
   if (m_pendingUp) {
     m_pendingUp = false;
     if (m_pendingButton < 0) Input::FeedKey(m_pendingKey, false);

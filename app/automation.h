@@ -51,7 +51,10 @@ class ScriptError : public std::runtime_error {
 
 /// Throws ScriptError ("line 4: ...") on the first bad line.
 std::vector<ScriptStep> ParseScript(const std::string& text);
-/// The text of a script file; throws ScriptError when it is a folder or cannot be read.
+/// The largest script file read.
+inline constexpr size_t MAX_SCRIPT_BYTES = size_t{1} << 20;
+/// The text of a script file; throws ScriptError when it is not a regular file, is larger than
+/// MAX_SCRIPT_BYTES or cannot be read.
 std::string ReadScriptFile(const std::string& file);
 
 /// What the runner needs from the game to carry out a script.
@@ -97,6 +100,7 @@ class AutomationRunner : public Engine::EngineSystem {
   Engine::Vector2 m_dragFrom, m_dragTo;
   double m_dragStart = 0.0, m_dragSeconds = 0.0;
   bool m_quitSent = false;
+  bool m_started = false;
 };
 
 }  // namespace Millrace

@@ -4,8 +4,11 @@
 
 #include "app/options.h"
 #include "app/runner.h"
+#include "engine/loop/application.h"
 
 int main(int argc, char** argv) {
+  // First of all: a signal from now on ends the run the way closing the window does.
+  Engine::Application::InstallSignalHandlers();
   std::string error;
   auto options = Millrace::ParseOptions(argc, argv, error);
   if (!options) {

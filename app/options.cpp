@@ -1,7 +1,8 @@
 #include "app/options.h"
 
-#include <charconv>
 #include <cstring>
+
+#include "engine/base/charconv.h"
 
 namespace Millrace {
 
@@ -9,7 +10,7 @@ namespace {
 template <typename T>
 bool ParseNumber(const char* text, T& out) {
   const char* end = text + std::strlen(text);
-  auto r = std::from_chars(text, end, out);
+  auto r = Engine::FromChars(text, end, out);
   return r.ec == std::errc() && r.ptr == end;
 }
 }  // namespace
@@ -18,7 +19,7 @@ const char* UsageText() {
   return "usage: millrace [options]\n"
          "  --headless          run without a window on a fixed simulated clock\n"
          "  --frames N          stop after N frames\n"
-         "  --fixed-fps N       frames per simulated second in headless runs (default 60)\n"
+         "  --fixed-fps N       frames per simulated second in headless runs (default 60); in the browser, a simulated clock\n"
          "  --seed N            seed of the random generator\n"
          "  --data-dir DIR      folder of the saved values (default $XDG_DATA_HOME/millrace)\n"
          "  --assets DIR        folder of the game's assets (default $MILLRACE_ASSETS_DIR, else the installed ones)\n"
@@ -30,6 +31,7 @@ const char* UsageText() {
          "  --run-unit-tests    run the edit-mode unit tests headless; exit 1 when any failed\n"
          "  --results DIR       folder of the unit-test results (default TQTools/tmp)\n"
          "  --autoplay          let a bot play\n"
+         "  --bench             fill the board, then measure the frames and passes (a line \"bench: {...}\")\n"
          "  --quiet             no progress reports\n"
          "  --profile           record the frame profiler from the start; its figures go into the dump\n"
          "  --version           the version\n"
@@ -57,6 +59,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.headless = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--bench") {
+      o.bench = true;
     } else if (a == "--run-unit-tests") {
       o.runUnitTests = true;
       o.headless = true;
@@ -79,6 +83,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         error = "--fixed-fps: expected 1..1000, got " + std::string(v);
         return std::nullopt;
       }
+      o.fixedFpsGiven = true;
     } else if (a == "--seed") {
       const char* v = value("a number");
       if (!v) return std::nullopt;
@@ -88,6 +93,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                a == "--compute" || a == "--sample") {
       const char* v = value("a value");
       if (!v) return std::nullopt;
+      if (*v == '\0') {
+        error = a + " needs a value, not an empty one";
+        return std::nullopt;
+      }
       if (a == "--data-dir") o.dataDir = v;
       else if (a == "--assets") o.assets = v;
       else if (a == "--script") o.script = v;

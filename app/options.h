@@ -11,6 +11,7 @@ struct Options {
   bool headless = false;
   int64_t frames = -1;  // -1: until quit
   int fixedFps = 60;
+  bool fixedFpsGiven = false;  // the browser runs a simulated clock only when asked
   uint32_t seed = 0;
   bool seedGiven = false;
   std::optional<std::string> dataDir;
@@ -23,6 +24,7 @@ struct Options {
   std::optional<std::string> results;  // folder of the unit-test results file
   std::string compute = "auto";
   bool autoplay = false;
+  bool bench = false;  // fill the board and measure the frames (app/bench_mode.h)
   bool profile = false;  // record the frame profiler from the start (F4 shows it in a window)
   bool quiet = false;
   bool help = false;

@@ -11,13 +11,9 @@
 #include "engine/render/render_system.h"
 #include "devtools/profiler/ProfilerOverlay.h"
 #include "ui/FrameCounterOverlay.h"
+#include "ui/NoticeOverlay.h"
 
 namespace Millrace {
-
-std::unique_ptr<Platform> Platform::Choose(const Options& options, std::filesystem::path screenshotFolder) {
-  if (options.headless) return std::make_unique<HeadlessPlatform>(options.fixedFps, options.frames, options.quiet);
-  return std::make_unique<WindowPlatform>(std::move(screenshotFolder));
-}
 
 bool WindowPlatform::Start(Engine::Application& app) {
   try {
@@ -68,7 +64,12 @@ void WindowPlatform::EndFrame() {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::gmtime(&now));
     std::filesystem::path file = m_screenshots / (std::string("screenshot-") + stamp + ".png");
-    Engine::RenderSystem::Get().QueuePNG(file, Engine::Screen::width(), Engine::Screen::height());
+    const bool saved = Engine::RenderSystem::Get().QueuePNG(file, Engine::Screen::width(), Engine::Screen::height());
+    // After the capture, so that neither is in the picture.
+    if (NoticeOverlay* notice = NoticeOverlay::Get()) {
+      if (saved) notice->Flash();
+      notice->ShowNote(saved ? "Screenshot saved: " + file.filename().string() : "The screenshot could not be saved");
+    }
   }
   m_gpu->Present();
 }

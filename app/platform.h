@@ -29,6 +29,9 @@ class Platform : public Engine::EngineSystem {
   virtual Engine::AudioOutputSettings AudioSettings() const = 0;
   /// The frames the loop runs for `asked` frames (-1: none asked for); -1 runs until quit.
   virtual int64_t FramesToRun(int64_t asked, bool scripted) const = 0;
+  /// Runs the frame loop for `frames` frames (-1: until quit). The browser's platform hands the
+  /// loop to the page and does not return.
+  virtual void RunFrames(Engine::Application& app, int64_t frames) { app.Run(frames); }
 
  protected:
   std::unique_ptr<Engine::GpuContext> m_gpu;

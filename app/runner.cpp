@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "app/asset_folder.h"
 #include "app/automation.h"
 #include "app/autoplay.h"
+#include "app/bench_mode.h"
 #include "game/board/Bubbles.h"
 #include "app/registration.h"
 #include "app/state_dump.h"
@@ -16,7 +18,6 @@
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/gpu/context.h"
-#include "engine/gpu/shader.h"
 #include "engine/input/input.h"
 #include "engine/loop/application.h"
 #include "engine/prefs/data_folder.h"
@@ -30,6 +31,8 @@
 #include "app/ui_centre.h"
 #include "samples/registry.h"
 #include "devtools/unittest/EditModeRun.h"
+#include "engine/base/asset_root.h"
+#include "ui/NoticeOverlay.h"
 #include "devtools/profiler/FrameProfiler.h"
 #include "devtools/inspector/Inspector.h"
 
@@ -72,7 +75,6 @@ int Run(const Options& options) {
   using namespace Engine;
   if (options.quiet) Log::SetLevel(LogLevel::Warning);
   Application& app = Application::Get();
-  Application::InstallSignalHandlers();
   Random::InitState(static_cast<int>(options.seedGiven ? options.seed : 0u));
 
   const Samples::SampleInfo* sample = nullptr;
@@ -105,18 +107,15 @@ int Run(const Options& options) {
   try {
     dataDir = ResolveDataFolder(options.dataDir);
   } catch (const std::exception& e) {
+    // An unusable data folder is a fault of how the game was started, found before the first frame.
     std::fprintf(stderr, "millrace: data folder: %s\n", e.what());
-    return 1;
+    return 2;
   }
   TQCore::Bootstrap::SetHubSettings({dataDir});
 
   try {
-    std::filesystem::path assets = ResolveAssetFolder(options.assets);
-    Resources::SetAssetRoot(assets);
-    SetShaderRoot(assets / "shaders");
-    // An installed copy carries the synthesised sounds; the source tree's are in the build tree.
-    if (std::error_code ec; std::filesystem::is_directory(assets / "audio", ec)) TQAudio::AudioClipLibrary::SetFolder(assets / "audio");
-    Log::Info("assets from ", assets.string());
+    SetAssetRoot(ResolveAssetFolder(options.assets));
+    Log::Info("assets from ", AssetRoot().string());
   } catch (const std::invalid_argument& e) {
     std::fprintf(stderr, "millrace: %s\n", e.what());
     return 2;
@@ -141,7 +140,10 @@ int Run(const Options& options) {
   RenderSystem::Install();
   UiSystem::Install();
   app.AddSystem(platform.get());
-  bool outputFailed = false;  // an asked-for screenshot or dump that could not be written
+  // What the frames use lives on the heap: in the browser the loop runs after this call has
+  // returned to the page (see Platform::RunFrames), so nothing of this frame may be reached.
+  // An asked-for screenshot or dump that could not be written:
+  auto outputFailed = std::make_shared<bool>(false);
   std::unique_ptr<AutomationRunner> runner;
   if (!script.empty()) {
     AutomationHooks hooks;
@@ -150,22 +152,22 @@ int Run(const Options& options) {
       Engine::GameObject* go = Engine::World::Get().Find(name);
       return go ? UiCentre(go) : std::nullopt;
     };
-    hooks.screenshot = [&outputFailed](const std::string& f) { outputFailed |= !Screenshot(f); };
-    hooks.dump = [sample, &outputFailed](const std::string& f) {
-      outputFailed |= !(sample ? Samples::WriteSampleDump(f, *sample) : WriteStateDump(f));
+    hooks.screenshot = [outputFailed](const std::string& f) { *outputFailed |= !Screenshot(f); };
+    hooks.dump = [sample, outputFailed](const std::string& f) {
+      *outputFailed |= !(sample ? Samples::WriteSampleDump(f, *sample) : WriteStateDump(f));
     };
-    hooks.inspect = [&outputFailed](const std::string& file, const std::string& object) -> std::string {
+    hooks.inspect = [outputFailed](const std::string& file, const std::string& object) -> std::string {
       std::string error = WriteInspection(file, object);
-      outputFailed |= !error.empty();
+      *outputFailed |= !error.empty();
       return error;
     };
-    hooks.set = [&outputFailed](const std::string& object, const std::string& field, const std::string& value) -> std::string {
+    hooks.set = [outputFailed](const std::string& object, const std::string& field, const std::string& value) -> std::string {
       try {
         const nlohmann::json now = TQTools::Inspector::Set(object, field, value);
         Log::Info("set ", object, " ", field, " to ", now.dump());
         return {};
       } catch (const TQTools::InspectorError& e) {
-        outputFailed = true;
+        *outputFailed = true;
         return std::string("set: ") + e.what();
       }
     };
@@ -177,6 +179,11 @@ int Run(const Options& options) {
     bot = std::make_unique<Autoplay>();
     app.AddSystem(bot.get());
   }
+  std::unique_ptr<BenchMode> bench;
+  if (options.bench) {
+    bench = std::make_unique<BenchMode>();
+    app.AddSystem(bench.get());
+  }
 
   if (options.runUnitTests) {
     TQTools::EditModeRunSettings tests;
@@ -186,8 +193,8 @@ int Run(const Options& options) {
     TQAudio::AudioRuntime::Shutdown();
     return code;
   }
-  SceneFailureWatch sceneWatch;
-  app.AddSystem(&sceneWatch);
+  auto sceneWatch = std::make_unique<SceneFailureWatch>();
+  app.AddSystem(sceneWatch.get());
   TQTools::FrameProfiler& profiler = TQTools::FrameProfiler::Get();
   app.AddSystem(&profiler);
   if (options.profile) profiler.Start();
@@ -200,12 +207,13 @@ int Run(const Options& options) {
       return 1;
     }
     SceneManager::LoadScene(0);
+    NoticeOverlay::Install();
   }
-  app.Run(platform->FramesToRun(options.frames, runner != nullptr));
+  platform->RunFrames(app, platform->FramesToRun(options.frames, runner != nullptr));
 
   if (options.dump)
-    outputFailed |= !(sample ? Samples::WriteSampleDump(*options.dump, *sample) : WriteStateDump(*options.dump));
-  if (options.screenshot) outputFailed |= !Screenshot(*options.screenshot);
+    *outputFailed |= !(sample ? Samples::WriteSampleDump(*options.dump, *sample) : WriteStateDump(*options.dump));
+  if (options.screenshot) *outputFailed |= !Screenshot(*options.screenshot);
   if (!Application::isQuitting()) {
     Application::Quit();
     app.RunFrame();
@@ -216,11 +224,11 @@ int Run(const Options& options) {
     std::fprintf(stderr, "millrace: %d picture%s could not be written (see above)\n", failed, failed == 1 ? "" : "s");
     return 1;
   }
-  if (sceneWatch.failed) {
+  if (sceneWatch->failed) {
     std::fprintf(stderr, "millrace: a scene could not be loaded (see above)\n");
     return 1;
   }
-  return outputFailed ? 1 : 0;
+  return *outputFailed ? 1 : 0;
 }
 
 }  // namespace Millrace

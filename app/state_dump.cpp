@@ -4,6 +4,9 @@
 #include <cstring>
 #include <fstream>
 
+#include "core/audio/AudioAccess.h"
+#include "core/audio/HapticsAccess.h"
+#include "core/Ostrum.h"
 #include "devtools/inspector/Inspector.h"
 #include "devtools/profiler/FrameProfiler.h"
 #include "economy/BaseBank.h"
@@ -115,6 +118,14 @@ nlohmann::json DumpState() {
     stream = {{"population", b->TotalNumBubbles()}, {"fizziness", b->m_fizziness}, {"speed", b->m_maxBubbleSpeed},
               {"kernel", b->simulation() == nullptr ? "none" : b->simulation()->usesNativeKernel() ? "native" : "gpu"}};
   d["stream"] = stream;
+
+  // The player's saved switches, as the settings pop-up shows them.
+  json settings = nullptr;
+  if (TQCore::AudioAccess* audio = Ostrum::Audio()) {
+    settings = {{"music", audio->MusicEnabled()}, {"sfx", audio->SFXEnabled()}};
+    if (TQCore::HapticsAccess* haptics = Ostrum::Haptics()) settings["haptics"] = haptics->GetEnabled();
+  }
+  d["settings"] = settings;
   const Engine::GpuContext* gpu = Engine::GpuContext::Current();
   d["gpuPath"] = gpu != nullptr ? Engine::GpuContext::PathName(gpu->Path()) : "none";
   const TQTools::FrameProfiler& profiler = TQTools::FrameProfiler::Get();

@@ -40,6 +40,8 @@ class AudioChannel : public TQCore::Utils::BaseBehaviour {
   /// the source's own volume, which a Play sets), then sets the source's pitch.
   void PlayOneShot(const AudioClipReference& clip, float volume, float pitch);
   void Stop() { m_audioSource.Stop(); }
+  /// Stops what Play started; one-shots laid over it play to their end.
+  void StopClip() { m_audioSource.StopClip(); }
   Engine::AudioSource GetAudioSource() const { return m_audioSource; }
   AudioMixerGroup GetAudioMixerGroup() const { return m_audioMixerGroup; }
 

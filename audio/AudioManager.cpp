@@ -179,6 +179,11 @@ void AudioManager::Stop(int channel) {
   if (AudioChannel* c = m_channels[static_cast<size_t>(channel)].get()) c->Stop();
 }
 
+void AudioManager::StopClip(int channel) {
+  if (channel < 0 || channel >= ChannelCount()) return;
+  if (AudioChannel* c = m_channels[static_cast<size_t>(channel)].get()) c->StopClip();
+}
+
 void AudioManager::SetLooping(int channel, bool looping) { ChannelAt(channel).SetLooping(looping); }
 AudioChannel* AudioManager::GetChannel(int channel) { return &ChannelAt(channel); }
 Engine::AudioSource AudioManager::GetAudioSourceForChannel(int channel) { return ChannelAt(channel).GetAudioSource(); }

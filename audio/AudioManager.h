@@ -59,6 +59,7 @@ class AudioManager final : public TQCore::AudioAccess {
   /// `position` says, past the channels and the mixer.
   void PlayClipAtPoint(const AudioClipReference& clip, Engine::Vector3 position);
   void Stop(int channel) override;
+  void StopClip(int channel) override;
   // These throw std::out_of_range for a channel that does not exist, as do the ones below.
   void SetLooping(int channel, bool looping);
   AudioChannel* GetChannel(int channel) override;

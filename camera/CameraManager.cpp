@@ -1,6 +1,5 @@
 #include "camera/CameraManager.h"
 
-#include "camera/GameCamera.h"
 #include "engine/object/type_registry.h"
 
 namespace TQGameplay {
@@ -15,7 +14,7 @@ void CameraManager::SetBrain(Engine::CameraBrain* brain) {
   m_brainCamera = brain ? brain->GetComponent<Engine::Camera>() : nullptr;
 }
 
-void CameraManager::RegisterCamera(const std::string& cameraId, GameCamera* cam) {
+void CameraManager::RegisterCamera(const std::string& cameraId, SwitchableCamera* cam) {
   auto it = m_cameraDictionary.find(cameraId);
   if (it == m_cameraDictionary.end()) {
     m_cameraDictionary.emplace(cameraId, cam);
@@ -27,20 +26,20 @@ void CameraManager::RegisterCamera(const std::string& cameraId, GameCamera* cam)
 
 void CameraManager::UnregisterCamera(const std::string& cameraId) { m_cameraDictionary.erase(cameraId); }
 
-void CameraManager::UnregisterCamera(const std::string& cameraId, const GameCamera* cam) {
+void CameraManager::UnregisterCamera(const std::string& cameraId, const SwitchableCamera* cam) {
   auto it = m_cameraDictionary.find(cameraId);
   if (it != m_cameraDictionary.end() && (!it->second || it->second.get() == cam)) m_cameraDictionary.erase(it);
 }
 
 bool CameraManager::ContainsCamera(const std::string& cameraId) const { return m_cameraDictionary.contains(cameraId); }
 
-GameCamera* CameraManager::TryGetCamera(const std::string& cameraId) const {
+SwitchableCamera* CameraManager::TryGetCamera(const std::string& cameraId) const {
   auto it = m_cameraDictionary.find(cameraId);
   return it == m_cameraDictionary.end() ? nullptr : it->second.get();
 }
 
 void CameraManager::ActivateCamera(const std::string& cameraId, Callback onFinishedBlend) {
-  GameCamera* cam = TryGetCamera(cameraId);
+  SwitchableCamera* cam = TryGetCamera(cameraId);
   if (!cam) return;
   DisableAllCameras();
   cam->SetMaxPriority();
@@ -52,7 +51,7 @@ void CameraManager::DisableAllCameras() {
     if (cam) cam->SetMinPriority();
 }
 
-Engine::Routine CameraManager::OnFinishedBlend(Callback onFinished, Engine::Ref<GameCamera> target) {
+Engine::Routine CameraManager::OnFinishedBlend(Callback onFinished, Engine::Ref<SwitchableCamera> target) {
   bool watchesTarget = static_cast<bool>(target);
   co_await Engine::WaitForNextFrame{};
   co_await Engine::WaitForNextFrame{};

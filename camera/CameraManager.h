@@ -16,7 +16,13 @@
 
 namespace TQGameplay {
 
-class GameCamera;
+/// What the manager switches: a camera of the scene that it raises to the top priority or lowers
+/// to the bottom. A camera announces itself with RegisterCamera.
+class SwitchableCamera : public Engine::Behaviour {
+ public:
+  virtual void SetMaxPriority() = 0;
+  virtual void SetMinPriority() = 0;
+};
 
 class CameraManager : public TQCore::Utils::MonoSingleton<CameraManager> {
  public:
@@ -30,28 +36,28 @@ class CameraManager : public TQCore::Utils::MonoSingleton<CameraManager> {
   void SetBrain(Engine::CameraBrain* brain);
 
   /// The first camera registered under an id keeps it; a later one is ignored.
-  void RegisterCamera(const std::string& cameraId, GameCamera* cam);
+  void RegisterCamera(const std::string& cameraId, SwitchableCamera* cam);
   /// Removes the id's entry, whichever camera holds it.
   void UnregisterCamera(const std::string& cameraId);
   /// Removes the id's entry only while `cam` is the camera holding it.
-  void UnregisterCamera(const std::string& cameraId, const GameCamera* cam);
+  void UnregisterCamera(const std::string& cameraId, const SwitchableCamera* cam);
   bool ContainsCamera(const std::string& cameraId) const;
   /// The live camera registered under the id, or null (also once its object is destroyed).
-  GameCamera* TryGetCamera(const std::string& cameraId) const;
+  SwitchableCamera* TryGetCamera(const std::string& cameraId) const;
   /// Raises the camera to the top priority and the rest to the bottom; an unknown id changes
   /// nothing and never calls back.
   void ActivateCamera(const std::string& cameraId, Callback onFinishedBlend = {});
   void DisableAllCameras();
   /// Waits two frames, then until the brain stops blending, and calls `onFinished`. With a
   /// `target`, the wait ends without calling back once that camera (or the brain) is gone.
-  Engine::Routine OnFinishedBlend(Callback onFinished, Engine::Ref<GameCamera> target = {});
+  Engine::Routine OnFinishedBlend(Callback onFinished, Engine::Ref<SwitchableCamera> target = {});
 
   static void Reflect(Engine::TypeBuilder<CameraManager>& t);
 
  private:
   Engine::Ref<Engine::CameraBrain> m_brain;
   std::vector<std::string> m_cameraIds;
-  std::map<std::string, Engine::Ref<GameCamera>> m_cameraDictionary;
+  std::map<std::string, Engine::Ref<SwitchableCamera>> m_cameraDictionary;
   Engine::Ref<Engine::Camera> m_brainCamera;
 };
 

@@ -1,6 +1,5 @@
 #include "camera/GameCamera.h"
 
-#include "camera/CameraManager.h"
 #include "engine/object/type_registry.h"
 
 namespace TQGameplay {

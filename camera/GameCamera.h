@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/object/behaviour.h"
+#include "camera/CameraManager.h"
 #include "engine/object/type_registry_fwd.h"
 #include "engine/rig/rig.h"
 
 namespace TQGameplay {
 
-class GameCamera : public Engine::Behaviour {
+class GameCamera : public SwitchableCamera {
  public:
   static constexpr const char* MAINCAMERA = "MainCamera";
   static constexpr int MAX_PRIORITY = 10;
@@ -26,8 +26,8 @@ class GameCamera : public Engine::Behaviour {
   void SetCameraId(std::string id) { m_cameraId = std::move(id); }
   void SetStartCamera(bool start) { m_startCamera = start; }
 
-  void SetMaxPriority();
-  void SetMinPriority();
+  void SetMaxPriority() override;
+  void SetMinPriority() override;
 
   void Awake() override;
   void OnDestroy() override;

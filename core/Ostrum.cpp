@@ -81,7 +81,7 @@ void Ostrum::CreateSaveData(const std::function<void(std::vector<std::unique_ptr
 }
 
 void Ostrum::CreateUseStats(int64_t sessionStartMs) {
-  m_useStats = std::make_unique<UseStatsManager>(sessionStartMs);
+  m_useStats = std::make_unique<UseStatsManager>(sessionStartMs, m_saveData.get());
   m_useStats->Init();
 }
 
@@ -91,7 +91,11 @@ void Ostrum::CreateWebResources() {
   Engine::Application::Get().AddSystem(m_ticker.get());
 }
 
-void Ostrum::CreateCoreAccess() { m_core = std::make_unique<CoreAccess>(m_saveData.get()); }
+void Ostrum::CreateCoreAccess() {
+  m_core = std::make_unique<CoreAccess>(m_saveData.get(), [] {
+    if (auto* a = Analytics()) a->Flush();
+  });
+}
 void Ostrum::CreateGameCore() { m_gameCore = std::make_unique<GameCoreAccess>(); }
 void Ostrum::CreateAnalytics() {
   m_analytics = std::make_unique<Analytics::AnalyticsAccess>(m_settings.dataFolder.empty() ? std::filesystem::path()

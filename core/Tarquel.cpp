@@ -141,6 +141,10 @@ void Tarquel::StopSFX(int channel) {
   if (auto* audio = Ostrum::Audio()) audio->Stop(channel);
 }
 
+void Tarquel::StopSFXClip(int channel) {
+  if (auto* audio = Ostrum::Audio()) audio->StopClip(channel);
+}
+
 Engine::Component* Tarquel::GetChannel(int channel) {
   auto* audio = Ostrum::Audio();
   return audio ? audio->GetChannel(channel) : nullptr;

@@ -106,6 +106,8 @@ class Tarquel {
   static void PlayRandomOneShotSFX(const std::vector<AudioClipReference>& clips, float volumeMin, float volumeMax,
                                    int channel, float pitchMin, float pitchMax);
   static void StopSFX(int channel = TQAudio::CHANNEL_SFX);
+  /// Stops the channel's clip (its last PlaySFX) and leaves the one-shots over it playing.
+  static void StopSFXClip(int channel = TQAudio::CHANNEL_SFX);
   /// The channel's component (a TQAudio::AudioChannel); null without the audio manager.
   /// Throws std::out_of_range for a channel that does not exist, as do the two below.
   static Engine::Component* GetChannel(int channel);

@@ -79,6 +79,23 @@ Engine::Routine SceneHandler::AfterScenarioLoaded(Action scenarioLoaded) {
   m_nextRootForward = Engine::Vector3::forward();
 }
 
+void SceneHandler::Init() {
+  // One subscription for every handler there will be (Init runs again after a reset of the
+  // singletons); a root that arrives while there is no handler stays where it was authored.
+  SceneRoot::Arrived -= &SceneHandler::PlaceArrivedRoot;
+  SceneRoot::Arrived += &SceneHandler::PlaceArrivedRoot;
+}
+
+void SceneHandler::PlaceArrivedRoot(SceneRoot* root) {
+  if (!Exist()) return;
+  SceneHandler* handler = Instance();
+  Engine::Transform* t = root->transform();
+  if (handler->IsUsingOrientation()) t->SetRotation(Engine::Quaternion::LookRotation(handler->OrientationForNextRoot()));
+  // The start point is read after the turn: it is an offset in the root's own frame.
+  t->SetPosition(handler->PositionForNextRoot() - root->StartPoint());
+  handler->RegisterRoot(root);
+}
+
 void SceneHandler::RegisterRoot(SceneRoot* newSceneRoot) {
   if (!newSceneRoot || !newSceneRoot->IsAlive()) return;
   m_nextRootForward = newSceneRoot->EndPointForward().normalized();

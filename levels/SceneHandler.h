@@ -26,7 +26,7 @@ class SceneHandler : public TQCore::Utils::MonoSingleton<SceneHandler> {
  public:
   using Action = std::function<void()>;
 
-  void Init() override {}
+  void Init() override;
 
   /// Loads the scenes in order under `key`. With `keepSamePos` the scenario starts where the
   /// previous one started; else with `resetPosition` at the origin; else where the chain
@@ -58,6 +58,9 @@ class SceneHandler : public TQCore::Utils::MonoSingleton<SceneHandler> {
   static void Reflect(Engine::TypeBuilder<SceneHandler>& t);
 
  private:
+  /// Puts an arriving root on the chain of the handler (if there is one) and registers it.
+  static void PlaceArrivedRoot(SceneRoot* root);
+
   // A scene asked for under a key, with its load: the handle it got says which copy to
   // unload when a name is loaded more than once.
   struct LoadedScene {

@@ -1,18 +1,10 @@
 #include "levels/SceneRoot.h"
 
 #include "engine/object/type_registry.h"
-#include "levels/SceneHandler.h"
 
 namespace TQGameplay {
 
-void SceneRoot::Awake() {
-  if (!SceneHandler::Exist()) return;
-  SceneHandler* handler = SceneHandler::Instance();
-  if (handler->IsUsingOrientation()) transform()->SetRotation(Engine::Quaternion::LookRotation(handler->OrientationForNextRoot()));
-  // The start point is read after the turn: it is an offset in the root's own frame.
-  transform()->SetPosition(handler->PositionForNextRoot() - StartPoint());
-  handler->RegisterRoot(this);
-}
+void SceneRoot::Awake() { Arrived.Send(this); }
 
 Engine::Vector3 SceneRoot::EndPoint() const { return transform()->rotation() * m_endPosition; }
 Engine::Vector3 SceneRoot::StartPoint() const { return transform()->rotation() * m_startPosition; }

@@ -1,8 +1,9 @@
 #pragma once
-// The top of a stage scene. On arrival it turns and moves its scene onto the chain of the
-// scene handler and registers there; without a handler it stays where it was authored.
+// The top of a stage scene. On arrival it says so (Arrived): the scene handler turns and moves
+// it onto its chain and registers it; without a handler it stays where it was authored.
 // The three offsets are in the root's own frame: the accessors turn them by its rotation.
 
+#include "engine/base/event.h"
 #include "engine/base/math.h"
 #include "engine/object/behaviour.h"
 #include "engine/object/type_registry_fwd.h"
@@ -11,6 +12,9 @@ namespace TQGameplay {
 
 class SceneRoot : public Engine::Behaviour {
  public:
+  /// Sent by each root from its Awake.
+  static inline Engine::Event<SceneRoot*> Arrived;
+
   void Awake() override;
 
   /// Where the next scene attaches, relative to this root.

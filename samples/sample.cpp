@@ -7,6 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/object/world.h"
+#include "engine/scene/scene_manager.h"
 #include "samples/sample_scene.h"
 
 namespace Millrace::Samples {
@@ -49,8 +50,10 @@ const SampleInfo* CurrentSample() { return g_current; }
 
 void StartSample(const SampleInfo& info) {
   g_current = &info;
-  info.buildScene();
-  CreateHud();
+  Engine::SceneManager::BuildSceneAsync("sample " + info.name, [&info] {
+    info.buildScene();
+    CreateHud();
+  });
 }
 
 nlohmann::json CurrentFigures() {

@@ -16,11 +16,33 @@ PACKAGES=(
   libicu-dev            # culture-aware order of rival names (root collation)
   libfontconfig-dev     # finding a fallback font for scripts DejaVu lacks
   fonts-wqy-microhei    # Chinese, Japanese and Korean rival names
+  fonts-comfortaa       # the rounded display face of the title and the numbers
   librecast-dev         # navigation mesh building (Recast) and queries (Detour)
   libavformat-dev libavcodec-dev libswscale-dev  # video decoding for the video player
+  emscripten dpkg-dev    # the browser build (scripts/web.sh); dpkg-dev unpacks Debian's source packages
   # the window test: a virtual X display, X input, a window manager, a second window, X screenshots
   xvfb xdotool openbox x11-utils imagemagick
+  # the browser tests: headless Chromium driven from node (tests/web)
+  chromium nodejs
 )
+
+# puppeteer-core, the browser tests' driver, from the npm registry into tests/web/node_modules (it
+# brings no browser of its own: the tests use Debian's Chromium). Again only when the lock changed.
+install_web_test_driver() {
+  local dir=tests/web
+  cmp -s "$dir/package-lock.json" "$dir/node_modules/.millrace-lock" 2>/dev/null && return 0
+  if ! command -v npm >/dev/null; then
+    echo "setup: installing npm"
+    $SUDO apt-get install -y -qq --no-install-recommends npm >/dev/null
+  fi
+  echo "setup: installing the browser tests' driver (npm ci in $dir)"
+  (cd "$dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+  cp "$dir/package-lock.json" "$dir/node_modules/.millrace-lock"
+}
+
+cd "$(dirname "$0")/.."
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -28,11 +50,10 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-echo "setup: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+install_web_test_driver

@@ -18,14 +18,20 @@ Engine::GameObject* Build() {
   GameObject* root = GameObject::CreateWith<RectTransform>("FrameCounterCanvas");
   auto* canvas = root->AddComponent<Canvas>();
   canvas->SetSortingOrder(FrameCounterOverlay::SORTING_ORDER);
+  // Sized like the game's own screens, so that it grows with the window.
+  auto* scaler = root->AddComponent<CanvasScaler>();
+  scaler->SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+  scaler->SetReferenceResolution({1080.0f, 1920.0f});
+  scaler->SetMatchWidthOrHeight(0.5f);
   GameObject* label = GameObject::CreateWith<RectTransform>("FrameCounter", root->transform());
   auto* rect = static_cast<RectTransform*>(label->transform());
+  // Top left, under the balance panel (which reaches 190 units down), clear of it at any width.
   rect->SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
   rect->SetPivot({0.0f, 1.0f});
-  rect->SetSizeDelta({220.0f, 40.0f});
-  rect->SetAnchoredPosition({12.0f, -8.0f});
+  rect->SetSizeDelta({420.0f, 64.0f});
+  rect->SetAnchoredPosition({40.0f, -205.0f});
   auto* text = label->AddComponent<Text>();
-  text->SetFontSize(24);
+  text->SetFontSize(44);
   text->SetAlignment(TextAnchor::MiddleLeft);
   text->SetColor({1.0f, 1.0f, 0.4f, 1.0f});
   text->SetRaycastTarget(false);  // the counter never takes a press meant for the game

@@ -1,7 +1,6 @@
 #pragma once
-// A frames-per-second read-out: the mean of the last 30 frames' rates.
+// A frames-per-second read-out: the frames counted over the last second of the real clock.
 
-#include <cstdint>
 #include <deque>
 
 #include "engine/object/behaviour.h"
@@ -9,16 +8,15 @@
 
 class FrameCounterWidget : public Engine::Behaviour {
  public:
-  static constexpr size_t MAX_SAMPLES = 30;
+  /// Seconds of frames the rate is counted over.
+  static constexpr double WINDOW_SECONDS = 1.0;
 
   void Awake() override;
   void Update() override;
-  const std::deque<float>& samples() const { return m_fps; }
+  /// Real times of the frames in the window, newest first.
+  const std::deque<double>& samples() const { return m_frames; }
 
  private:
-  static int64_t NowMs();
-
   Engine::Ref<Engine::Text> m_text;
-  int64_t m_lastTime = 0;
-  std::deque<float> m_fps;  // newest first
+  std::deque<double> m_frames;
 };

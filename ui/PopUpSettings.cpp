@@ -19,7 +19,8 @@ void PopUpSettings::PlayButtonSound(bool positive) {
 
 void PopUpSettings::Start() {
   TQCore::AudioAccess* audio = Ostrum::Audio();
-  if (m_soundToggle) m_soundToggle->PlayAnimation(!audio || audio->SFXEnabled() ? ANIM_ON : ANIM_OFF);
+  m_shownSFX = !audio || audio->SFXEnabled();
+  if (m_soundToggle) m_soundToggle->PlayAnimation(m_shownSFX ? ANIM_ON : ANIM_OFF);
 
   TQCore::HapticsAccess* haptics = Ostrum::Haptics();
   bool supported = haptics && haptics->GetSupported();
@@ -38,8 +39,16 @@ void PopUpSettings::OnSoundTogglePressed() {
   if (!audio) return;
   audio->SetSFXEnabled(!audio->SFXEnabled());
   bool on = audio->SFXEnabled();
+  m_shownSFX = on;
   if (m_soundToggle) m_soundToggle->PlayAnimation(on ? ANIM_SLIDEON : ANIM_SLIDEOFF);
   PlayButtonSound(on);
+}
+
+void PopUpSettings::Update() {
+  TQCore::AudioAccess* audio = Ostrum::Audio();
+  if (!audio || audio->SFXEnabled() == m_shownSFX) return;
+  m_shownSFX = audio->SFXEnabled();
+  if (m_soundToggle) m_soundToggle->PlayAnimation(m_shownSFX ? ANIM_SLIDEON : ANIM_SLIDEOFF);
 }
 
 void PopUpSettings::OnHapticTogglePressed() {

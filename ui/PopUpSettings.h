@@ -19,6 +19,9 @@ class PopUpSettings : public TQCore::UI::PopUpBase {
   static constexpr const char* ANIM_OFF = "Off";
 
   void Start() override;
+  /// Slides the sound switch to the effects' state when something else changed it (the
+  /// Music switch turns effects off and on with the music).
+  void Update() override;
 
   void OnSoundTogglePressed();
   void OnHapticTogglePressed();
@@ -36,6 +39,7 @@ class PopUpSettings : public TQCore::UI::PopUpBase {
   Engine::Ref<TQCore::UI::UIAnimator> m_hapticToggle;
   Engine::Ref<Engine::GameObject> m_feedbackButton;
   Engine::Ref<Engine::GameObject> m_privacyPolicyButton;
+  bool m_shownSFX = true;  // the state the sound switch shows
 };
 
 /// Opens the settings pop-up.

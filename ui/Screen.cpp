@@ -1,15 +1,13 @@
 #include "ui/Screen.h"
 
-#include "ui/ScreenManager.h"
-
 namespace TQUserInterface {
 
 void Screen::OnBackPressed() {
-  if (auto* m = ScreenManager::Instance()) m->PopScreen();
+  if (m_leave) m_leave();
 }
 
 void Screen::OnBlackClicked() {
-  if (auto* m = ScreenManager::Instance()) m->PopScreen();
+  if (m_leave) m_leave();
 }
 
 }  // namespace TQUserInterface

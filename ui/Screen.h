@@ -1,6 +1,8 @@
 #pragma once
-// The base component of every full screen. Its two button handlers leave the screen.
+// The base component of every full screen. Its two button handlers leave the screen, by the
+// way the screen stack gave it when it made the screen.
 
+#include <functional>
 #include <string>
 
 #include "engine/object/behaviour.h"
@@ -21,6 +23,7 @@ class Screen : public Engine::Behaviour {
  private:
   friend class ScreenManager;
   std::string m_resourcePath;
+  std::function<void()> m_leave;
 };
 
 }  // namespace TQUserInterface

@@ -52,6 +52,9 @@ Screen* ScreenManager::CreateScreen(const ScreenModel& screen) {
     throw std::invalid_argument("screen template '" + screen->file() + "' has no Screen on its root");
   }
   s->m_resourcePath = screen->path();
+  s->m_leave = [] {
+    if (auto* m = Instance()) m->PopScreen();
+  };
   return s;
 }
 

@@ -5,6 +5,7 @@
 #include "ui/FadeWidget.h"
 #include "ui/FakeSplashScreen.h"
 #include "ui/FrameCounterWidget.h"
+#include "ui/NoticeOverlay.h"
 #include "ui/OnScreenIndicators.h"
 #include "ui/HiddenOnPlay.h"
 #include "ui/PopUpBase.h"
@@ -12,6 +13,7 @@
 #include "ui/PopUpInfo.h"
 #include "ui/PopUpSettings.h"
 #include "ui/Screen.h"
+#include "ui/PressFeedback.h"
 #include "ui/SoundToggleWidget.h"
 #include "ui/TarquelCanvas.h"
 #include "ui/TimerWidget.h"
@@ -40,8 +42,10 @@ void RegisterUserInterfaceTypes(Engine::TypeRegistry& r) {
   r.Component<TimerWidget>("TimerWidget");
   r.Component<TouchArea>("TouchArea");
   r.Component<SoundToggleWidget>("SoundToggleWidget");
+  r.Component<PressFeedback>("PressFeedback");
   r.Component<FakeSplashScreen>("FakeSplashScreen");
   r.Component<FrameCounterWidget>("FrameCounterWidget");
+  r.Component<NoticeOverlay>("NoticeOverlay");
   r.Component<HiddenOnPlay>("HiddenOnPlay");
 
   UiHandlers::Register<Screen>("OnBackPressed", &Screen::OnBackPressed);

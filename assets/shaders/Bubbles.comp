@@ -1,7 +1,8 @@
 // The bubble stream: one thread per particle record, groups of 64 along x.
 //
 // Life: a waiting bubble (state 0) starts once spawnClock * _SpawnRate * 50 reaches its
-// spawnDelay, at a seed point of the emitter with fresh random numbers; a live bubble
+// spawnDelay, at a seed point of the emitter with fresh random numbers, moved on along its
+// velocity by a random share of the step; a live bubble
 // (state 1) falls under _Gravity and dies at an age between half and all of
 // _MaxParticleDuration (set by randomValue3), so that lives fall out of step and the
 // stream pours evenly.
@@ -9,7 +10,8 @@
 // reflect them, in slot order. A reflection keeps _TangentVelocityComponent of the
 // tangential velocity, loses _ReflectionSpeedDecrease of the normal speed but leaves with at
 // least _ReflectionMinimumSpeed / 100, gets a random spread of _ReflectSpread times that
-// speed, and is limited to _MaxBubbleSpeed. _TestValue scales the bubbles' collision radius.
+// speed, and is limited to _MaxBubbleSpeed or SPLASH_SPEED_LIMIT, whichever is lower, so that
+// a strong stream splashes no further than a gentle one. _TestValue scales the bubbles' collision radius.
 // A live bubble that ends the step outside _LiveBoundsMin.._LiveBoundsMax dies there.
 // A sphere is tested as a rounded box with no extent. Each reflection adds one to the slot's
 // counter, for at most four collisions of one bubble in one step. _ColliderBounds holds per
@@ -42,6 +44,8 @@ precision highp int;
 #define SPAWN_RATE_PER_SECOND 50.0
 // "_ReflectionMinimumSpeed" is in hundredths of a unit per second.
 #define MINIMUM_SPEED_UNIT 0.01
+// As SPLASH_SPEED_LIMIT in game/stream/bubble_kernel.h.
+#define SPLASH_SPEED_LIMIT 1.5
 
 #ifdef KERNEL_CSMain
 layout(local_size_x = 64, local_size_y = 1, local_size_z = 1) in;
@@ -160,6 +164,9 @@ void main() {
                        : SEED_AT(seed).xyz;
       pos = _EmissionPos.xyz + (_EmissionRot * vec4(local, 0.0)).xyz;
       vel = _InitialVelocity.xyz * (0.9 + 0.2 * random.w);
+      // As if it left the emitter at a random moment of the step (the fresh spawn delay): a
+      // fast stream is then a continuous column, not sheets one step apart.
+      pos += vel * (dt * times.y);
       state = STATE_ALIVE;
       times.w = 0.0;
       times.z = 0.0;
@@ -226,7 +233,8 @@ void main() {
           float bounce = max(-vn * (1.0 - _ReflectionSpeedDecrease), minimumBounce);
           vel = tangent * _TangentVelocityComponent + nrm * bounce + spread * (_ReflectSpread * bounce);
           float speed = length(vel);
-          if (speed > _MaxBubbleSpeed) vel *= _MaxBubbleSpeed / speed;
+          float limit = min(_MaxBubbleSpeed, SPLASH_SPEED_LIMIT);
+          if (speed > limit) vel *= limit / speed;
           counted = ivec4(hits == 0 ? s : counted.x, hits == 1 ? s : counted.y, hits == 2 ? s : counted.z,
                           hits == 3 ? s : counted.w);
           hits += 1;

@@ -23,6 +23,7 @@
 
 #include <unistd.h>
 
+#include "app/full_board.h"
 #include "app/registration.h"
 #include "app/ui_centre.h"
 #include "audio/AudioRuntime.h"
@@ -31,8 +32,6 @@
 #include "core/startup/Bootstrap.h"
 #include "devtools/profiler/FrameProfiler.h"
 #include "devtools/profiler/ProfilerOverlay.h"
-#include "economy/BaseBank.h"
-#include "economy/UpgradeManager.h"
 #include "engine/base/random.h"
 #include "engine/base/time.h"
 #include "engine/gpu/context.h"
@@ -45,10 +44,9 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/ui_system.h"
 #include "game/board/GameScreens.h"
-#include "game/board/GridManager.h"
-#include "game/board/Pillar.h"
 
 using namespace Engine;
+using Millrace::FreePillars;
 
 namespace {
 
@@ -62,14 +60,6 @@ double NowMs() {
 
 void RunFrames(int n) {
   for (int i = 0; i < n; ++i) Application::Get().RunFrame();
-}
-
-int FreePillars() {
-  int free = 0;
-  for (GridManager* grid : World::Get().FindObjectsOfType<GridManager>())
-    for (const auto& p : grid->m_allPillars)
-      if (p && !p->Fill()) ++free;
-  return free;
 }
 
 void Tap(GameObject* go) {
@@ -91,15 +81,7 @@ bool StartFullBoard() {
   for (int i = 0; i < 600 && !World::Get().FindObjectOfType<StartScreen>(); ++i) RunFrames(1);
   Tap(World::Get().Find("StartButton"));
   RunFrames(30);
-  auto* upgrades = TQGameplay::UpgradeManager::Exist() ? TQGameplay::UpgradeManager::Instance() : nullptr;
-  auto* bank = TQGameplay::BaseBank::Instance();
-  if (!upgrades || !bank) return false;
-  for (int i = 0; i < 64 && FreePillars() > 0 && !upgrades->IsAtLevelCap("wheel"); ++i) {
-    int64_t cost = upgrades->GetCost("wheel", upgrades->GetLevel("wheel"), 1.0f);
-    bank->AddMoney(cost, "bench", "", "");
-    if (bank->Purchase(cost, "wheel", "")) upgrades->Upgrade("wheel", false, "", 1.0f);
-    RunFrames(2);
-  }
+  for (int i = 0; i < 64 && FreePillars() > 0 && Millrace::BuyGivenWheel(); ++i) RunFrames(2);
   RunFrames(SETTLE_FRAMES);
   return FreePillars() == 0;
 }

@@ -1,8 +1,9 @@
 #include "bench/gpu/scalar_baseline.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+
+#include "engine/base/bit_cast.h"
 
 namespace Bench {
 
@@ -25,12 +26,12 @@ void ScalarStep(const Stream::KernelParameters& k, const Stream::ColliderSlotArr
       p.spawnClock += dt;
       if (k.numSeedPoints > 0 && p.spawnClock * k.spawnRate * Stream::SPAWN_RATE_PER_SECOND >= p.spawnDelay) {
         const uint32_t salt = Stream::Hash(static_cast<uint32_t>(i));
-        p.randomValue = Stream::UnitFromHash(Stream::Hash(std::bit_cast<uint32_t>(p.randomValue) ^ salt));
-        p.randomValue2 = Stream::UnitFromHash(Stream::Hash(std::bit_cast<uint32_t>(p.randomValue2) ^ (salt + 1u)));
-        p.randomValue3 = Stream::UnitFromHash(Stream::Hash(std::bit_cast<uint32_t>(p.randomValue3) ^ (salt + 2u)));
-        p.spawnDelay = Stream::UnitFromHash(Stream::Hash(std::bit_cast<uint32_t>(p.spawnDelay) ^ (salt + 3u)));
+        p.randomValue = Stream::UnitFromHash(Stream::Hash(Engine::BitCast<uint32_t>(p.randomValue) ^ salt));
+        p.randomValue2 = Stream::UnitFromHash(Stream::Hash(Engine::BitCast<uint32_t>(p.randomValue2) ^ (salt + 1u)));
+        p.randomValue3 = Stream::UnitFromHash(Stream::Hash(Engine::BitCast<uint32_t>(p.randomValue3) ^ (salt + 2u)));
+        p.spawnDelay = Stream::UnitFromHash(Stream::Hash(Engine::BitCast<uint32_t>(p.spawnDelay) ^ (salt + 3u)));
         const auto n = static_cast<uint32_t>(k.numSeedPoints);
-        const uint32_t seed = (static_cast<uint32_t>(k.seedPointIndex) + Stream::Hash(std::bit_cast<uint32_t>(p.randomValue2)) % n) % n;
+        const uint32_t seed = (static_cast<uint32_t>(k.seedPointIndex) + Stream::Hash(Engine::BitCast<uint32_t>(p.randomValue2)) % n) % n;
         pos = k.emissionPos.xyz() + k.emissionRot.MultiplyVector(disc[seed].position.xyz());
         vel = k.initialVelocity.xyz() * (0.9f + 0.2f * p.randomValue3);
         p.state = Stream::STATE_ALIVE;
@@ -44,7 +45,7 @@ void ScalarStep(const Stream::KernelParameters& k, const Stream::ColliderSlotArr
       vel.y -= k.gravity * dt;
       pos += vel * dt;
       const float radius = 0.5f * size * k.testValue;
-      const uint32_t h = Stream::Hash(std::bit_cast<uint32_t>(p.timer) ^ Stream::Hash(static_cast<uint32_t>(i)));
+      const uint32_t h = Stream::Hash(Engine::BitCast<uint32_t>(p.timer) ^ Stream::Hash(static_cast<uint32_t>(i)));
       const Vector3 spread = Vector3{Stream::UnitFromHash(h), Stream::UnitFromHash(Stream::Hash(h + 1u)),
                                      Stream::UnitFromHash(Stream::Hash(h + 2u))} * 2.0f - Vector3::one();
       int hits = 0;

@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no GPU: %s\n", e.what());
     return 1;
   }
-  SetShaderRoot(Engine::BuiltInAssetRoot() / "shaders");
+  SetAssetRoot(Engine::BuiltInAssetRoot());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   Shader::ClearCache();

@@ -27,6 +27,8 @@ class AudioAccess {
   virtual void PlayOneShot(const TQAudio::AudioClipReference& clip, int channel, float volume, float pitch) = 0;
   /// Ignores channels that do not exist.
   virtual void Stop(int channel) = 0;
+  /// Stops only the channel's clip, the sound of its last Play; ignores missing channels.
+  virtual void StopClip(int channel) = 0;
   // The calls below throw std::out_of_range for a channel that does not exist.
   /// The channel's component (a TQAudio::AudioChannel).
   virtual Engine::Component* GetChannel(int channel) = 0;

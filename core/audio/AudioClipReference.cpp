@@ -2,18 +2,23 @@
 
 #include <map>
 
+#include "engine/base/asset_root.h"
 #include "engine/object/type_registry.h"
 
 namespace TQAudio {
 namespace {
 
 struct Library {
-  std::filesystem::path folder = MILLRACE_AUDIO_CLIP_DIR;
+  uint64_t rootGeneration = Engine::AssetRootGeneration();  // of the root the clips were read from
   std::map<std::string, std::shared_ptr<const Engine::AudioClip>> clips;
 };
 
 Library& Lib() {
   static Library lib;
+  if (lib.rootGeneration != Engine::AssetRootGeneration()) {
+    lib.rootGeneration = Engine::AssetRootGeneration();
+    lib.clips.clear();
+  }
   return lib;
 }
 
@@ -33,18 +38,17 @@ void AudioClipReference::Reflect(Engine::TypeBuilder<AudioClipReference>& t) {
   t.Field("audioClip", &AudioClipReference::audioClip).Field("volume", &AudioClipReference::volume);
 }
 
-void AudioClipLibrary::SetFolder(std::filesystem::path folder) {
-  Lib().folder = std::move(folder);
-  Lib().clips.clear();
+std::filesystem::path AudioClipLibrary::Folder() {
+  const std::filesystem::path installed = Engine::AssetRoot() / "audio";
+  std::error_code ec;
+  return std::filesystem::is_directory(installed, ec) ? installed : std::filesystem::path(MILLRACE_AUDIO_CLIP_DIR);
 }
-
-const std::filesystem::path& AudioClipLibrary::Folder() { return Lib().folder; }
 
 std::shared_ptr<const Engine::AudioClip> AudioClipLibrary::Load(const std::string& name) {
   Library& lib = Lib();
   if (auto it = lib.clips.find(name); it != lib.clips.end()) return it->second;
   if (!IsPlainName(name)) throw Engine::AudioClipError("audio clip '" + name + "': not a clip name inside the clip folder");
-  const std::filesystem::path file = lib.folder / (name + ".wav");
+  const std::filesystem::path file = Folder() / (name + ".wav");
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
     throw Engine::AudioClipError("audio clip '" + name + "': no file " + file.string());

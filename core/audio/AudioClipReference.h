@@ -26,9 +26,9 @@ struct AudioClipReference {
 /// Clips by name ("coin" is <folder>/coin.wav), each loaded once and shared.
 class AudioClipLibrary {
  public:
-  /// The folder names are resolved against; the synthesised clips' folder by default.
-  static void SetFolder(std::filesystem::path folder);
-  static const std::filesystem::path& Folder();
+  /// The folder names are resolved against: the audio folder of the assets root when it has one
+  /// (an installed copy carries the synthesised clips there), else the build's synthesised clips.
+  static std::filesystem::path Folder();
   /// Throws Engine::AudioClipError naming the clip when the name is not a plain relative
   /// name, when no such file exists or when the file cannot be read.
   static std::shared_ptr<const Engine::AudioClip> Load(const std::string& name);

@@ -1,7 +1,5 @@
 #include "core/hub/CoreAccess.h"
 
-#include "core/Analytics.h"
-#include "core/Ostrum.h"
 #include "engine/input/input.h"
 #include "engine/net/network_check.h"
 
@@ -9,7 +7,7 @@ namespace TQCore {
 
 void CoreAccess::SaveBucketData() {
   if (m_store) m_store->SaveBucketData();
-  if (auto* a = Ostrum::Analytics()) a->Flush();
+  if (m_afterSave) m_afterSave();
 }
 
 // A pointer index is a mouse button on the desktop and a finger on a touch screen.

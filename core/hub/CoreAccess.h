@@ -14,7 +14,9 @@ namespace TQCore {
 
 class CoreAccess {
  public:
-  explicit CoreAccess(SaveData::SaveDataManager* store) : m_store(store) {}
+  /// `afterSave` runs after each SaveBucketData (the hub flushes its analytics there).
+  CoreAccess(SaveData::SaveDataManager* store, std::function<void()> afterSave)
+      : m_store(store), m_afterSave(std::move(afterSave)) {}
   SaveData::SaveDataManager* store() const { return m_store; }
 
   template <typename T> T Get(const std::string& k, const T& def, const std::string& sub) const {
@@ -52,6 +54,7 @@ class CoreAccess {
 
  private:
   SaveData::SaveDataManager* m_store;
+  std::function<void()> m_afterSave;
   Engine::Ref<Engine::Component> m_canvas;
   std::unique_ptr<InfoPopUpService> m_info = std::make_unique<InfoPopUpService>();
 };

@@ -2,48 +2,42 @@
 
 #include <algorithm>
 
-#include "core/Ostrum.h"
-#include "core/SaveData.h"
-
 namespace TQCore {
 
-UseStatsManager::UseStatsManager(int64_t sessionStartMs) : m_sessionStartMs(sessionStartMs) {}
+UseStatsManager::UseStatsManager(int64_t sessionStartMs, SaveData::SaveDataManager* store)
+    : m_sessionStartMs(sessionStartMs), m_store(store) {}
 
 void UseStatsManager::Init() {
-  auto* store = Ostrum::SaveData();
-  if (!store) return;
-  int32_t boots = store->Get<int32_t>(BOOTS_KEY, 0, "");
+  if (!m_store) return;
+  int32_t boots = m_store->Get<int32_t>(BOOTS_KEY, 0, "");
   m_firstBoot = boots == 0;
-  store->Set<int32_t>(BOOTS_KEY, boots + 1, "");
-  store->Set<int32_t>(SESSIONS_KEY, store->Get<int32_t>(SESSIONS_KEY, 0, "") + 1, "");
-  if (m_firstBoot) store->Set<int64_t>(FIRST_BOOT_KEY, m_sessionStartMs, "");
+  m_store->Set<int32_t>(BOOTS_KEY, boots + 1, "");
+  m_store->Set<int32_t>(SESSIONS_KEY, m_store->Get<int32_t>(SESSIONS_KEY, 0, "") + 1, "");
+  if (m_firstBoot) m_store->Set<int64_t>(FIRST_BOOT_KEY, m_sessionStartMs, "");
 }
 
 void UseStatsManager::RecordNewPlay() {
-  if (auto* store = Ostrum::SaveData()) store->Set<int32_t>(PLAYS_KEY, store->Get<int32_t>(PLAYS_KEY, 0, "") + 1, "");
+  if (m_store) m_store->Set<int32_t>(PLAYS_KEY, m_store->Get<int32_t>(PLAYS_KEY, 0, "") + 1, "");
 }
 
 void UseStatsManager::OnPause(bool paused, int64_t nowMs) {
-  auto* store = Ostrum::SaveData();
-  if (!store) return;
+  if (!m_store) return;
   if (paused) {
-    int64_t total = store->Get<int64_t>(SESSION_MS_KEY, 0, "");
-    store->Set<int64_t>(SESSION_MS_KEY, total + std::max<int64_t>(0, nowMs - m_sessionStartMs), "");
+    int64_t total = m_store->Get<int64_t>(SESSION_MS_KEY, 0, "");
+    m_store->Set<int64_t>(SESSION_MS_KEY, total + std::max<int64_t>(0, nowMs - m_sessionStartMs), "");
     m_sessionStartMs = nowMs;
   } else {
     // Resuming starts a new session.
     m_sessionStartMs = nowMs;
-    store->Set<int32_t>(SESSIONS_KEY, store->Get<int32_t>(SESSIONS_KEY, 0, "") + 1, "");
+    m_store->Set<int32_t>(SESSIONS_KEY, m_store->Get<int32_t>(SESSIONS_KEY, 0, "") + 1, "");
   }
 }
 
 int32_t UseStatsManager::bootCount() const {
-  auto* s = Ostrum::SaveData();
-  return s ? s->Get<int32_t>(BOOTS_KEY, 0, "") : 0;
+  return m_store ? m_store->Get<int32_t>(BOOTS_KEY, 0, "") : 0;
 }
 int32_t UseStatsManager::playCount() const {
-  auto* s = Ostrum::SaveData();
-  return s ? s->Get<int32_t>(PLAYS_KEY, 0, "") : 0;
+  return m_store ? m_store->Get<int32_t>(PLAYS_KEY, 0, "") : 0;
 }
 
 }  // namespace TQCore

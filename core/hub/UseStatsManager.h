@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "core/SaveData.h"
+
 namespace TQCore {
 
 class UseStatsManager {
@@ -14,7 +16,8 @@ class UseStatsManager {
   static constexpr const char* SESSION_MS_KEY = "use_stats_total_session_ms";
   static constexpr const char* FIRST_BOOT_KEY = "use_stats_first_boot_ms";
 
-  explicit UseStatsManager(int64_t sessionStartMs);
+  /// Without a store (null) nothing is counted.
+  UseStatsManager(int64_t sessionStartMs, SaveData::SaveDataManager* store);
   void Init();
   bool IsFirstBoot() const { return m_firstBoot; }
   void RecordNewPlay();
@@ -24,6 +27,7 @@ class UseStatsManager {
 
  private:
   int64_t m_sessionStartMs;
+  SaveData::SaveDataManager* m_store;
   bool m_firstBoot = false;
 };
 

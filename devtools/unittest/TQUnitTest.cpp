@@ -12,11 +12,11 @@ void TQUnitTestCallback::Failed(const std::string& callerName, const std::string
   if (m_delegate) m_delegate->OnFailure(callerName, callerPath, callerLineNumber);
 }
 
-void TQUnitTestCallback::Success(std::source_location at) {
+void TQUnitTestCallback::Success(Engine::SourceLocation at) {
   Success(at.function_name(), at.file_name(), static_cast<int>(at.line()));
 }
 
-void TQUnitTestCallback::Failed(std::source_location at) {
+void TQUnitTestCallback::Failed(Engine::SourceLocation at) {
   Failed(at.function_name(), at.file_name(), static_cast<int>(at.line()));
 }
 

@@ -11,9 +11,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <source_location>
 #include <string>
 #include <vector>
+
+#include "engine/base/source_location.h"
 
 namespace TQTools {
 
@@ -55,8 +56,8 @@ class TQUnitTestCallback {
   void Success(const std::string& callerName, const std::string& callerPath, int callerLineNumber);
   void Failed(const std::string& callerName, const std::string& callerPath, int callerLineNumber);
   /// The same, naming the calling place in the test's source.
-  void Success(std::source_location at = std::source_location::current());
-  void Failed(std::source_location at = std::source_location::current());
+  void Success(Engine::SourceLocation at = Engine::SourceLocation::current());
+  void Failed(Engine::SourceLocation at = Engine::SourceLocation::current());
 
  private:
   ITQUnitTestDelegate* m_delegate = nullptr;

@@ -80,7 +80,8 @@ void CoinWidget::Update() {
   m_delayTimer = 0.0f;
 
   if (m_followValue == m_value) {
-    Tarquel::StopSFX(TQAudio::CHANNEL_SFX);
+    // Only the tally: a purchase or a merge sounding over it on the channel plays on.
+    Tarquel::StopSFXClip(TQAudio::CHANNEL_SFX);
     m_audioPlayed = false;
     return;
   }
@@ -116,7 +117,33 @@ void CoinWidget::WriteLabel() {
   m_textProperty->read(m_labelType->self(label), Engine::Json(m_currencyPrefix + AmountText() + m_currencySuffix), ctx);
 }
 
+std::string CoinWidget::ShortAmount(int64_t value) {
+  static constexpr const char* UNITS[] = {"K", "M", "B", "T", "Q"};
+  // The magnitude as unsigned, so that the most negative value has one too.
+  const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  if (magnitude < 1000) return std::to_string(value);
+  uint64_t unit = 1000;
+  size_t u = 0;
+  while (u + 1 < std::size(UNITS) && magnitude / unit >= 1000) {
+    unit *= 1000;
+    ++u;
+  }
+  // Three significant figures, cut: whole units, then the two or one or no decimals after them.
+  const uint64_t whole = magnitude / unit;
+  const int decimals = whole < 10 ? 2 : whole < 100 ? 1 : 0;
+  uint64_t scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  const uint64_t fraction = (magnitude % unit) / (unit / scale);
+  std::string text = (value < 0 ? "-" : "") + std::to_string(whole);
+  if (decimals > 0) {
+    std::string digits = std::to_string(fraction);
+    text += "." + std::string(static_cast<size_t>(decimals) - digits.size(), '0') + digits;
+  }
+  return text + UNITS[u];
+}
+
 std::string CoinWidget::AmountText() const {
+  if (m_shortenFrom > 0 && (m_followValue >= m_shortenFrom || m_followValue <= -m_shortenFrom)) return ShortAmount(m_followValue);
   if (m_numberFormat.empty()) return std::to_string(m_followValue);
   try {
     return Engine::Format::Number(m_followValue, m_numberFormat);
@@ -133,6 +160,7 @@ void CoinWidget::Reflect(Engine::TypeBuilder<CoinWidget>& t) {
       .Field("m_currencySuffix", &CoinWidget::m_currencySuffix)
       .Field("m_currencyPrefix", &CoinWidget::m_currencyPrefix)
       .Field("m_numberFormat", &CoinWidget::m_numberFormat)
+      .Field("m_shortenFrom", &CoinWidget::m_shortenFrom)
       .Field("m_valueInterpSpeed", &CoinWidget::m_valueInterpSpeed)
       .Field("m_valueDelay", &CoinWidget::m_valueDelay)
       .Field("m_hapticsEnabled", &CoinWidget::m_hapticsEnabled)

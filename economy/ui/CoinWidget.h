@@ -48,6 +48,13 @@ class CoinWidget : public Engine::Behaviour {
   void WriteLabel();
   /// The balance shown, in m_numberFormat (plain digits when that is empty or malformed).
   std::string AmountText() const;
+
+ public:
+  /// `value` in three figures, cut (not rounded) to what it holds, with K, M, B, T or Q:
+  /// 1,999,999 is "1.99M", 2,000,000,000 is "2.00B".
+  static std::string ShortAmount(int64_t value);
+
+ private:
   void HapticTick();
 
   std::string m_currencyID;
@@ -57,6 +64,9 @@ class CoinWidget : public Engine::Behaviour {
   /// How the balance is written between prefix and suffix (an Engine::Format number
   /// pattern such as "#,##0"); empty writes plain digits.
   std::string m_numberFormat;
+  /// From this size on (0: never) the balance is shortened to three figures and a unit
+  /// ("2.00B"), so that an idle game's large numbers fit the panel.
+  int64_t m_shortenFrom = 0;
   int32_t m_valueInterpSpeed = 4;
   float m_valueDelay = 0.03f;
   bool m_hapticsEnabled = false;

@@ -6,6 +6,7 @@
 #include "engine/object/game_object.h"
 #include "engine/object/type_registry.h"
 #include "engine/scene/resources.h"
+#include "engine/base/asset_root.h"
 
 namespace Engine {
 
@@ -115,7 +116,7 @@ void RegisterAnimTypes(TypeRegistry& r) {
     try {
       asset->controller = AnimatorController::FromJson(body, [](const std::string& clipPath) -> std::shared_ptr<const AnimationClip> {
         // Clips not held by the controller are loaded by resource path.
-        std::filesystem::path f = Resources::AssetRoot() / "Resources" / (clipPath + ".json");
+        std::filesystem::path f = AssetRoot() / "Resources" / (clipPath + ".json");
         Json j = Resources::ReadJsonFile(f);
         j.erase("type");
         return std::make_shared<AnimationClip>(AnimationClip::FromJson(j));

@@ -110,6 +110,10 @@ void AudioSource::Stop() {
   s->paused = false;
 }
 
+void AudioSource::StopClip() {
+  if (auto* s = m_system ? m_system->Find(m_id) : nullptr) s->main.reset();
+}
+
 void AudioSource::Pause() {
   auto* s = m_system ? m_system->Find(m_id) : nullptr;
   if (s && (s->main || !s->oneShots.empty())) s->paused = true;
@@ -303,7 +307,27 @@ void AudioSystem::RenderBlock(float* out, int64_t frames) {
       dst[2 * n + 1] += src[2 * n + 1] * gain;
     }
   }
-  for (size_t i = 0; i < samples; ++i) out[i] = std::clamp(out[i] + m_directBus[i], -1.0f, 1.0f);
+  for (size_t i = 0; i < samples; ++i) out[i] += m_directBus[i];
+  Limit(out, frames);
+}
+
+void AudioSystem::Limit(float* out, int64_t frames) {
+  // A peak limiter on the whole mix: the gain drops at once to what keeps a frame under the
+  // ceiling and recovers over about 80 ms, so that many sounds at once duck together instead
+  // of clipping. Below the ceiling, with the gain recovered, samples pass unchanged.
+  const float release = 1.0f - std::exp(-1.0f / (0.08f * static_cast<float>(AUDIO_SAMPLE_RATE)));
+  for (int64_t n = 0; n < frames; ++n) {
+    float& l = out[2 * n];
+    float& r = out[2 * n + 1];
+    const float peak = std::max(std::abs(l), std::abs(r));
+    const float needed = peak > AUDIO_LIMIT_CEILING ? AUDIO_LIMIT_CEILING / peak : 1.0f;
+    if (needed < m_limiterGain) m_limiterGain = needed;
+    else m_limiterGain = std::min(1.0f, m_limiterGain + (needed - m_limiterGain) * release);
+    if (m_limiterGain < 1.0f) {
+      l = std::clamp(l * m_limiterGain, -AUDIO_LIMIT_CEILING, AUDIO_LIMIT_CEILING);
+      r = std::clamp(r * m_limiterGain, -AUDIO_LIMIT_CEILING, AUDIO_LIMIT_CEILING);
+    }
+  }
 }
 
 bool AudioSystem::RenderVoice(Voice& voice, const Source& source, bool loop, float* bus, int64_t frames) {

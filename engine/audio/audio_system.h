@@ -31,6 +31,8 @@ struct AudioSourceId {
 /// as near / distance, and no further beyond the far distance.
 inline constexpr float AUDIO_NEAR_DISTANCE = 1.0f;
 inline constexpr float AUDIO_FAR_DISTANCE = 500.0f;
+/// The mix never goes above this level (-1 dBFS): a limiter lowers the whole mix to fit.
+inline constexpr float AUDIO_LIMIT_CEILING = 0.891f;
 /// Overlapping one-shots per source; a further one ends the oldest.
 inline constexpr size_t AUDIO_MAX_ONE_SHOTS = 32;
 
@@ -71,6 +73,8 @@ class AudioSource {
   void PlayOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale = 1.0f);
   /// Stops the clip and every one-shot; clears a pause.
   void Stop();
+  /// Stops the clip (and its delay) alone; the one-shots play on.
+  void StopClip();
   /// Holds the clip, its delay and the one-shots where they are; one-shots started while
   /// paused wait for UnPause too.
   void Pause();
@@ -113,7 +117,7 @@ class AudioSystem {
   /// Suspended, Update renders nothing and every voice, fade and snapshot stays where it is.
   void SetSuspended(bool suspended);
   bool IsSuspended() const { return m_suspended; }
-  /// Mixes the next frames into `out` (interleaved stereo, clamped to [-1, 1]) without a device.
+  /// Mixes the next frames into `out` (interleaved stereo, limited to AUDIO_LIMIT_CEILING) without a device.
   void Render(std::span<float> out);
   int64_t FramesRendered() const { return m_framesRendered; }
 
@@ -161,6 +165,7 @@ class AudioSystem {
   /// Renders one voice into `bus`; false when it reached its end.
   bool RenderVoice(Voice& voice, const Source& source, bool loop, float* bus, int64_t frames);
   float SpatialGain(const Source& source) const;
+  void Limit(float* out, int64_t frames);
   void ReportSilence(const std::string& reason);
 
   AudioMixer m_mixer;
@@ -176,6 +181,7 @@ class AudioSystem {
   std::vector<float> m_directBus;
   std::vector<float> m_groupApplied;
   std::vector<float> m_scratch;
+  float m_limiterGain = 1.0f;
 };
 
 }  // namespace Engine

@@ -1,12 +1,13 @@
 #include "engine/base/curve.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/base/charconv.h"
 
 namespace Engine {
 
@@ -42,9 +43,9 @@ float ReadNumber(const nlohmann::json& key, const char* name, size_t index, bool
 // 0.10000000149011612; it converts back to the same float.
 double Readable(float f) {
   char buf[32];
-  auto text = std::to_chars(buf, buf + sizeof buf, f);
+  auto text = ToChars(buf, buf + sizeof buf, f);
   double d = 0.0;
-  std::from_chars(buf, text.ptr, d);
+  FromChars(buf, text.ptr, d);
   return d;
 }
 

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/atomic_shared_ptr.h"
+
 namespace Engine {
 
 template <typename Sig> class Delegate;
@@ -115,7 +117,7 @@ class Event {
 
  private:
   // Empty list is represented by null, so "no subscribers" is one cheap test.
-  std::atomic<std::shared_ptr<const List>> m_list{nullptr};
+  AtomicSharedPtr<const List> m_list{nullptr};
 };
 
 }  // namespace Engine

@@ -1,9 +1,10 @@
 #include "engine/base/format.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
+
+#include "engine/base/charconv.h"
 
 namespace Engine::Format {
 
@@ -63,7 +64,7 @@ Decimal FromScientific(const char* first, const char* last, bool negative) {
   int exponent = 0;
   const char* p = e + 1;
   if (p != last && *p == '+') ++p;
-  std::from_chars(p, last, exponent);
+  FromChars(p, last, exponent);
   n.scale = exponent + 1;
   n.negative = negative;
   Trim(n);
@@ -78,8 +79,8 @@ Decimal FromFloating(F v, int precision) {
   char buf[1100];
   const F magnitude = std::fabs(v);
   const std::to_chars_result r =
-      precision > 0 ? std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, precision - 1)
-                    : std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
+      precision > 0 ? ToCharsScientific(buf, buf + sizeof buf, magnitude, precision - 1)
+                    : ToCharsScientific(buf, buf + sizeof buf, magnitude);
   return FromScientific(buf, r.ptr, std::signbit(v));
 }
 
@@ -353,7 +354,7 @@ bool ParseStandard(std::string_view pattern, Standard& out) {
   out.lower = c >= 'a';
   out.letter = out.lower ? static_cast<char>(c - 'a' + 'A') : c;
   out.precision = -1;
-  if (!digits.empty()) std::from_chars(digits.data(), digits.data() + digits.size(), out.precision);
+  if (!digits.empty()) FromChars(digits.data(), digits.data() + digits.size(), out.precision);
   return true;
 }
 

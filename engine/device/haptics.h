@@ -39,8 +39,9 @@ class GamepadHaptics {
   bool Play(const HapticEffect& effect);
 
  private:
-  bool m_sdlReady = false;
-  _SDL_GameController* m_pad = nullptr;
+  // SDL's game controller state; the browser build vibrates through the page instead.
+  [[maybe_unused]] bool m_sdlReady = false;
+  [[maybe_unused]] _SDL_GameController* m_pad = nullptr;
 };
 
 }  // namespace Engine

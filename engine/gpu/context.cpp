@@ -1,15 +1,13 @@
 #include "engine/gpu/context.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
-#include <thread>
 #include <type_traits>
 
+#include "engine/base/cpu_count.h"
 #include "engine/base/log.h"
 #include "engine/gpu/gl.h"
 
@@ -81,12 +79,7 @@ std::optional<int> GpuContext::RasterizerThreadsSetting(GpuContextKind kind, int
 }
 
 namespace {
-int UsableCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
-  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
+int UsableCores() { return UsableCpuCount(); }
 
 // llvmpipe reads LP_NUM_THREADS when its screen is made, that is while the context is created.
 void ChooseRasterizerThreads(GpuContextKind kind) {

@@ -9,12 +9,14 @@
 namespace Engine {
 
 namespace {
-std::filesystem::path& RootSlot() {
-  static std::filesystem::path s_root = Engine::BuiltInAssetRoot() / "shaders";
-  return s_root;
-}
 std::map<std::string, std::shared_ptr<Shader>, std::less<>>& Cache() {
   static std::map<std::string, std::shared_ptr<Shader>, std::less<>> s_cache;
+  // Shaders read below another assets root are forgotten.
+  static uint64_t s_rootGeneration = AssetRootGeneration();
+  if (s_rootGeneration != AssetRootGeneration()) {
+    s_rootGeneration = AssetRootGeneration();
+    s_cache.clear();
+  }
   return s_cache;
 }
 
@@ -49,11 +51,7 @@ RenderState ParseState(const GpuDetail::ShaderFile& file) {
 }
 }  // namespace
 
-const std::filesystem::path& ShaderRoot() { return RootSlot(); }
-void SetShaderRoot(std::filesystem::path root) {
-  RootSlot() = std::move(root);
-  Shader::ClearCache();
-}
+std::filesystem::path ShaderRoot() { return AssetRoot() / "shaders"; }
 
 Shader::Shader(std::string name, std::unique_ptr<GpuDetail::ShaderFile> file)
     : m_name(std::move(name)), m_file(std::move(file)), m_state(ParseState(*m_file)) {}
@@ -64,7 +62,10 @@ std::shared_ptr<Shader> Shader::Find(const std::string& name) {
   auto& cache = Cache();
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   std::filesystem::path file = ShaderRoot() / (name + ".glsl");
-  if (!std::filesystem::exists(file)) return nullptr;
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(file, ec);
+  if (status.type() == std::filesystem::file_type::not_found) return nullptr;
+  if (ec) throw ShaderError(file.string() + ": " + ec.message());
   auto source = std::make_unique<GpuDetail::ShaderFile>(GpuDetail::LoadShaderFile(file, ShaderRoot()));
   std::shared_ptr<Shader> shader(new Shader(name, std::move(source)));
   cache.emplace(name, shader);

@@ -34,9 +34,8 @@ struct RenderState {
 
 using ShaderKeywords = std::set<std::string, std::less<>>;
 
-/// Where shader files are looked up: BuiltInAssetRoot()/shaders unless set.
-const std::filesystem::path& ShaderRoot();
-void SetShaderRoot(std::filesystem::path root);
+/// Where shader files are looked up: the shaders folder of the assets root.
+std::filesystem::path ShaderRoot();
 
 class Shader {
  public:

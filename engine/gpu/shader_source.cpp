@@ -27,7 +27,9 @@ struct Loader {
 
   void Load(const std::filesystem::path& file, int depth) {
     if (depth > 16) throw ShaderError(out.path + ": includes nest too deeply at " + file.string());
-    std::filesystem::path canonical = std::filesystem::weakly_canonical(file);
+    std::error_code ec;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(file, ec);
+    if (ec) throw ShaderError(out.path + ": cannot read shader file " + file.string() + ": " + ec.message());
     if (!seen.insert(canonical).second) return;
     std::ifstream in(file);
     if (!in) throw ShaderError(out.path + ": cannot read shader file " + file.string());
@@ -50,8 +52,9 @@ struct Loader {
         }
         std::string name = t.substr(q1 + 1, q2 - q1 - 1);
         std::filesystem::path local = file.parent_path() / name;
-        std::filesystem::path target = std::filesystem::exists(local) ? local : includeRoot / name;
-        if (!std::filesystem::exists(target)) {
+        std::error_code lookup;
+        std::filesystem::path target = std::filesystem::exists(local, lookup) ? local : includeRoot / name;
+        if (!std::filesystem::exists(target, lookup)) {
           throw ShaderError(file.string() + ":" + std::to_string(lineNumber) + ": cannot find include \"" + name + "\"");
         }
         Load(target, depth + 1);

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <map>
+#include <string>
 #include <thread>
 
 #include "engine/base/log.h"
@@ -18,6 +20,22 @@ namespace Engine {
 namespace {
 std::atomic<bool> g_signalQuit{false};
 extern "C" void OnQuitSignal(int) { g_signalQuit = true; }
+
+// A failure that comes back every frame is told once; how often it came is told when the run ends.
+std::map<std::string, int>& FailureCounts() {
+  static std::map<std::string, int> s_counts;
+  return s_counts;
+}
+
+void ReportFailure(std::string text) {
+  if (++FailureCounts()[text] == 1) Log::Error(text);
+}
+
+void ReportRepeatedFailures() {
+  for (const auto& [text, count] : FailureCounts())
+    if (count > 1) Log::Error(text, " (", count, " times in all)");
+  FailureCounts().clear();
+}
 
 // The frame loop's last line of defence: an exception that escapes an engine system or a
 // notification (behaviours' own callbacks are caught closer, in the world) is logged and the
@@ -39,9 +57,9 @@ void Guarded(const char* phase, F&& f) {
   try {
     f();
   } catch (const std::exception& e) {
-    Log::Error("frame loop: ", phase, " failed: ", e.what());
+    ReportFailure(std::string("frame loop: ") + phase + " failed: " + e.what());
   } catch (...) {
-    Log::Error("frame loop: ", phase, " failed with an exception of unknown type");
+    ReportFailure(std::string("frame loop: ") + phase + " failed with an exception of unknown type");
   }
 }
 
@@ -117,6 +135,7 @@ void Application::DoQuit() {
   Guarded("a quit handler", [this] { quitting.Send(); });
   auto systems = m_systems;
   for (auto* s : systems) Guarded("a system's quit", [s] { s->OnQuit(); });
+  ReportRepeatedFailures();
 }
 
 bool Application::RunFrame() {
@@ -207,6 +226,7 @@ void Application::Reset() {
   pauseChanged.Clear();
   focusChanged.Clear();
   g_signalQuit = false;
+  FailureCounts().clear();
 }
 
 }  // namespace Engine

@@ -68,7 +68,7 @@ class HttpClient : public EngineSystem {
   struct Transfer;
   void Finish(Transfer& t, int curlCode, HttpResponse& out);
 
-  void* m_multi = nullptr;
+  [[maybe_unused]] void* m_multi = nullptr;  // libcurl's multi handle; the browser build has none
   RequestId m_nextId = 1;
   std::map<RequestId, std::unique_ptr<Transfer>> m_transfers;
   struct Refused {

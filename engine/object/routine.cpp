@@ -27,24 +27,24 @@ void Routine::promise_type::unhandled_exception() {
   }
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitForNextFrame) {
+SuspendAlways Routine::promise_type::await_transform(WaitForNextFrame) {
   wait = RoutineWait::NextFrame;
   frame = Time::frameCount();
   return {};
 }
-std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
+SuspendAlways Routine::promise_type::await_transform(WaitForSeconds w) {
   wait = RoutineWait::ScaledSeconds;
   until = Time::time() + static_cast<double>(w.seconds);
   frame = Time::frameCount();
   return {};
 }
-std::suspend_always Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
+SuspendAlways Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
   wait = RoutineWait::RealSeconds;
   until = Time::realtimeSinceStartup() + static_cast<double>(w.seconds);
   frame = Time::frameCount();
   return {};
 }
-std::suspend_always Routine::promise_type::await_transform(WaitForEndOfFrame) {
+SuspendAlways Routine::promise_type::await_transform(WaitForEndOfFrame) {
   wait = RoutineWait::EndOfFrame;
   endOfFrameGen = g_endOfFrameGen;
   return {};

@@ -12,12 +12,13 @@
 // A routine that is stopped, or whose owner is destroyed or deactivated, is destroyed
 // without running its remaining steps.
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
 #include <utility>
+
+#include "engine/base/coroutine.h"
 
 namespace Engine {
 
@@ -36,7 +37,7 @@ struct NestedRoutineAwaiter;
 class Routine {
  public:
   struct promise_type;
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = CoroutineHandle<promise_type>;
 
   struct promise_type {
     RoutineWait wait = RoutineWait::None;
@@ -49,15 +50,15 @@ class Routine {
     std::string failure;  // what the exception said
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { done = true; return {}; }
+    SuspendAlways initial_suspend() noexcept { return {}; }
+    SuspendAlways final_suspend() noexcept { done = true; return {}; }
     void return_void() {}
     void unhandled_exception();
 
-    std::suspend_always await_transform(WaitForNextFrame);
-    std::suspend_always await_transform(WaitForSeconds w);
-    std::suspend_always await_transform(WaitForSecondsRealtime w);
-    std::suspend_always await_transform(WaitForEndOfFrame);
+    SuspendAlways await_transform(WaitForNextFrame);
+    SuspendAlways await_transform(WaitForSeconds w);
+    SuspendAlways await_transform(WaitForSecondsRealtime w);
+    SuspendAlways await_transform(WaitForEndOfFrame);
     NestedRoutineAwaiter await_transform(Routine&& r);
   };
 
@@ -98,7 +99,7 @@ struct NestedRoutineAwaiter {
   Routine inner;
   Routine::promise_type* outer;
   bool await_ready();
-  void await_suspend(std::coroutine_handle<>) noexcept {}
+  void await_suspend(CoroutineHandle<>) noexcept {}
   void await_resume() noexcept {}
 };
 

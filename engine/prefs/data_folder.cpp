@@ -9,7 +9,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/base/log.h"
 #include "engine/prefs/file_layer.h"
 
 namespace Engine {
@@ -70,9 +69,10 @@ std::filesystem::path ResolveDataFolder(std::optional<std::string> cliDataDir) {
   sources.home = Env("HOME");
   if (!IsAbsolute(sources.home)) sources.home = PasswordHome();
   const std::filesystem::path folder = ChooseDataFolder(sources);
-  if (const int err = CreateFolders(folder); err != 0) {
-    Log::Error("data folder ", folder, " could not be created (", DescribeErrno(err), ")");
-  }
+  if (const int err = CreateFolders(folder); err != 0)
+    throw std::runtime_error(folder.string() + " could not be created (" + DescribeErrno(err) + ")");
+  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    throw std::runtime_error(folder.string() + " cannot be written to (" + DescribeErrno(errno) + ")");
   return folder;
 }
 

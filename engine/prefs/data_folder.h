@@ -23,8 +23,8 @@ struct DataFolderSources {
 std::filesystem::path ChooseDataFolder(const DataFolderSources& sources);
 
 /// ChooseDataFolder over the command line and the environment; creates the folder (mode 0700)
-/// when missing. A folder that cannot be created is reported in the log and returned anyway:
-/// saves into it then fail and are reported too.
+/// when missing. Throws std::runtime_error naming the folder when it cannot be created or
+/// written to, so nothing runs that could not be saved.
 std::filesystem::path ResolveDataFolder(std::optional<std::string> cliDataDir);
 
 }  // namespace Engine

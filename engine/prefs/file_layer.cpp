@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/errno_name.h"
+
 namespace Engine {
 namespace {
 
@@ -129,10 +131,9 @@ FileLayer& FileLayer::Posix() {
 }
 
 std::string DescribeErrno(int err) {
-  char buf[256];
-  // GNU strerror_r returns the message (possibly not in buf).
-  const char* text = strerror_r(err, buf, sizeof(buf));
-  const char* name = strerrorname_np(err);
+  // The store runs on the main thread, so strerror's shared buffer is safe here.
+  const char* text = std::strerror(err);
+  const char* name = ErrnoName(err);
   return std::string(text) + " (" + (name ? name : std::to_string(err)) + ")";
 }
 

@@ -1,6 +1,5 @@
 #include "engine/prefs/pref_format.h"
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/base64.h"
+#include "engine/base/charconv.h"
+#include "engine/base/bit_cast.h"
 #include "engine/prefs/strict_json.h"
 
 namespace Engine::PrefFormat {
@@ -33,14 +34,14 @@ ordered_json FloatToJson(float f) {
   if (std::isfinite(f)) {
     // The shortest text that reads back as this float, so that 0.1f is written "0.1".
     char buf[32];
-    const auto written = std::to_chars(buf, buf + sizeof(buf), f);
+    const auto written = ToChars(buf, buf + sizeof(buf), f);
     double d = 0.0;
-    std::from_chars(buf, written.ptr, d);
-    if (std::bit_cast<uint32_t>(static_cast<float>(d)) != std::bit_cast<uint32_t>(f)) d = f;
+    FromChars(buf, written.ptr, d);
+    if (Engine::BitCast<uint32_t>(static_cast<float>(d)) != Engine::BitCast<uint32_t>(f)) d = f;
     return d;
   }
   if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
-  const uint32_t bits = std::bit_cast<uint32_t>(f);
+  const uint32_t bits = Engine::BitCast<uint32_t>(f);
   if (bits == CANONICAL_NAN) return "nan";
   char buf[24];
   std::snprintf(buf, sizeof(buf), "nan(0x%08x)", bits);
@@ -57,7 +58,7 @@ bool FloatFromText(const std::string& s, float& out) {
     return true;
   }
   if (s == "nan") {
-    out = std::bit_cast<float>(CANONICAL_NAN);
+    out = Engine::BitCast<float>(CANONICAL_NAN);
     return true;
   }
   constexpr std::string_view PREFIX = "nan(0x";
@@ -66,7 +67,7 @@ bool FloatFromText(const std::string& s, float& out) {
   const char* first = s.data() + PREFIX.size();
   const auto parsed = std::from_chars(first, first + 8, bits, 16);
   if (parsed.ec != std::errc() || parsed.ptr != first + 8) return false;
-  const float f = std::bit_cast<float>(bits);
+  const float f = Engine::BitCast<float>(bits);
   if (!std::isnan(f)) return false;
   out = f;
   return true;
@@ -218,7 +219,7 @@ ReadResult Read(std::string_view text, Entries& entries) {
 bool SameValue(const Value& a, const Value& b) {
   if (a.index() != b.index()) return false;
   if (const auto* fa = std::get_if<float>(&a)) {
-    return std::bit_cast<uint32_t>(*fa) == std::bit_cast<uint32_t>(std::get<float>(b));
+    return Engine::BitCast<uint32_t>(*fa) == Engine::BitCast<uint32_t>(std::get<float>(b));
   }
   return a == b;
 }

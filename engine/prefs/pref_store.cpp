@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "engine/base/log.h"
+#include "engine/prefs/saved_files_sync.h"
 
 namespace Engine {
 namespace {
@@ -115,6 +116,7 @@ bool PrefStore::MoveAside() {
     return false;
   }
   m_files.SyncDirectory(m_path.parent_path());
+  SyncSavedFiles();
   m_movedAside = target;
   Log::Warning("preference store ", m_path, " moved aside to ", target);
   return true;
@@ -223,6 +225,7 @@ bool PrefStore::Save() {
     return false;
   }
   m_dirty = false;
+  SyncSavedFiles();
   return true;
 }
 

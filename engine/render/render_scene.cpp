@@ -27,6 +27,7 @@ int g_nextKey = 1;
 struct SpriteDraws {
   std::shared_ptr<Mesh> quad;
   std::shared_ptr<Shader> shader;
+  std::shared_ptr<Shader> opaqueShader;
   std::unordered_map<int32_t, std::unique_ptr<Material>> materials;
 };
 SpriteDraws& Sprites() {
@@ -41,6 +42,7 @@ void CollectSprites(DrawList& out) {
   if (!sd.quad) sd.quad = Primitives::CreateQuad();
   if (!sd.shader) sd.shader = Shader::Find("Millrace/Sprite");
   if (!sd.shader) return;
+  if (!sd.opaqueShader) sd.opaqueShader = Shader::Find("Millrace/SpriteOpaque");
   // Draw back to front by sorting order, then by distance along z.
   std::stable_sort(renderers.begin(), renderers.end(), [](SpriteRenderer* a, SpriteRenderer* b) {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
@@ -51,7 +53,8 @@ void CollectSprites(DrawList& out) {
     auto tex = TextureCache::Get(r->sprite->texture);
     if (!tex) continue;
     auto& mat = sd.materials[r->GetInstanceID()];
-    if (!mat) mat = std::make_unique<Material>(sd.shader, "Sprite");
+    const auto& shader = r->opaque && sd.opaqueShader ? sd.opaqueShader : sd.shader;
+    if (!mat || mat->shader() != shader) mat = std::make_unique<Material>(shader, "Sprite");
     const Sprite& sp = *r->sprite;
     float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
     Rect px = sp.rect.width > 0 ? sp.rect : Rect(0, 0, tw, th);

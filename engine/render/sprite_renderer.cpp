@@ -15,6 +15,7 @@ Vector2 SpriteRenderer::worldSize() const {
 void SpriteRenderer::Reflect(TypeBuilder<SpriteRenderer>& t) {
   t.Field("sprite", &SpriteRenderer::sprite).Field("color", &SpriteRenderer::color);
   t.Field("sortingOrder", &SpriteRenderer::sortingOrder).Field("flipX", &SpriteRenderer::flipX).Field("flipY", &SpriteRenderer::flipY);
+  t.Field("opaque", &SpriteRenderer::opaque);
 }
 
 }  // namespace Engine

@@ -17,6 +17,8 @@ class SpriteRenderer : public Behaviour, public ColorTarget {
   int sortingOrder = 0;
   bool flipX = false;
   bool flipY = false;
+  /// Drawn without blending or clear parts (a backdrop): far cheaper on a CPU rasterizer.
+  bool opaque = false;
 
   Color GetColor() const override { return color; }
   void SetColor(Color c) override { color = c; }

@@ -5,6 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/gpu/image_decode.h"
 #include "engine/scene/resources.h"
+#include "engine/base/asset_root.h"
 
 namespace Engine {
 
@@ -23,7 +24,7 @@ std::shared_ptr<Texture2D> WhitePixel() {
 
 /// Null (and a log line) when the file cannot be decoded.
 std::shared_ptr<Texture2D> LoadFile(const std::string& assetPath) {
-  std::filesystem::path file = Resources::AssetRoot() / assetPath;
+  std::filesystem::path file = AssetRoot() / assetPath;
   DecodedImage img;
   try {
     img = DecodeImageFile(file);

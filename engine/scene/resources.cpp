@@ -15,7 +15,7 @@ namespace Engine {
 
 namespace {
 struct State {
-  std::filesystem::path root = Engine::BuiltInAssetRoot();
+  uint64_t rootGeneration = AssetRootGeneration();  // of the root the cache was filled from
   std::vector<std::pair<std::string, Resources::Loader>> loaders;
   std::map<std::string, std::shared_ptr<Asset>> cache;
   std::map<std::string, Resources::JsonReader> jsonTypes;
@@ -25,6 +25,11 @@ struct State {
 
 State& S() {
   static State s;
+  if (s.rootGeneration != AssetRootGeneration()) {
+    s.rootGeneration = AssetRootGeneration();
+    s.cache.clear();
+    s.reported.clear();
+  }
   return s;
 }
 
@@ -42,13 +47,6 @@ std::shared_ptr<Asset> LoadJsonAsset(const std::filesystem::path& file) {
   return Resources::ReadScriptable(doc, file.string());
 }
 }  // namespace
-
-void Resources::SetAssetRoot(std::filesystem::path root) {
-  S().root = std::move(root);
-  S().cache.clear();
-  S().reported.clear();
-}
-const std::filesystem::path& Resources::AssetRoot() { return S().root; }
 
 void Resources::RegisterLoader(const std::string& extension, Loader loader) {
   for (auto& [ext, l] : S().loaders)
@@ -94,7 +92,7 @@ std::shared_ptr<ScriptableAsset> Resources::ReadScriptable(const Json& doc, cons
 std::shared_ptr<Asset> Resources::Load(const std::string& path) {
   State& s = S();
   if (auto it = s.cache.find(path); it != s.cache.end()) return it->second;
-  std::filesystem::path base = s.root / "Resources" / path;
+  std::filesystem::path base = AssetRoot() / "Resources" / path;
   std::vector<std::pair<std::string, Loader>> all{{".json", LoadJsonAsset}};
   all.insert(all.end(), s.loaders.begin(), s.loaders.end());
   for (const auto& [ext, loader] : all) {
@@ -130,7 +128,7 @@ std::shared_ptr<Asset> Resources::Load(const std::string& path) {
 
 bool Resources::Exists(const std::string& path) {
   if (S().cache.count(path)) return true;
-  std::filesystem::path base = S().root / "Resources" / path;
+  std::filesystem::path base = AssetRoot() / "Resources" / path;
   std::error_code ec;
   if (std::filesystem::is_regular_file(std::filesystem::path(base) += ".json", ec)) return true;
   for (const auto& [ext, l] : S().loaders)
@@ -140,10 +138,10 @@ bool Resources::Exists(const std::string& path) {
 
 std::vector<std::string> Resources::ListFolder(const std::string& folder) {
   std::vector<std::string> out;
-  std::filesystem::path dir = S().root / "Resources" / folder;
+  std::filesystem::path dir = AssetRoot() / "Resources" / folder;
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
-    if (!e.is_regular_file()) continue;
+    if (!e.is_regular_file(ec)) continue;
     std::string stem = e.path().stem().string();
     out.push_back(folder.empty() ? stem : folder + "/" + stem);
   }

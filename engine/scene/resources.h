@@ -18,9 +18,6 @@ class Resources {
  public:
   using Loader = std::function<std::shared_ptr<Asset>(const std::filesystem::path& file)>;
 
-  /// The assets folder (holding Resources/ and scenes/).
-  static void SetAssetRoot(std::filesystem::path root);
-  static const std::filesystem::path& AssetRoot();
   /// Adds a loader for files with this extension (".png"); JSON is built in.
   static void RegisterLoader(const std::string& extension, Loader loader);
   /// Reads JSON files whose "type" is `typeName` with `reader` (for assets that are not plain

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/object/world_internal.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/resources.h"
+#include "engine/base/asset_root.h"
 
 namespace Engine {
 
@@ -23,6 +25,7 @@ struct Request {
   int buildIndex = -1;
   LoadSceneMode mode = LoadSceneMode::Single;
   int handle = 0;  // for unloads
+  std::function<void()> build;  // a scene made in code instead of read from its file
   std::shared_ptr<AsyncOperation> op;
 };
 
@@ -110,9 +113,14 @@ Scene LoadNow(const Request& r, bool& failed) {
   int previousActive = s.activeHandle;
   WorldInternal::SetActiveSceneHandle(sc.handle);
   try {
-    Json doc = Resources::ReadJsonFile(Resources::AssetRoot() / (r.path + ".json"));
-    ReadSceneObjects(doc, r.path + ".json", sc.handle);
-  } catch (const AssetError& e) {
+    if (r.build) {
+      r.build();
+    } else {
+      Json doc = Resources::ReadJsonFile(AssetRoot() / (r.path + ".json"));
+      ReadSceneObjects(doc, r.path + ".json", sc.handle);
+    }
+  } catch (const std::exception& e) {
+    // A damaged asset, or a shader or font the scene's objects reach while they are made.
     Log::Error("scene '", sc.name, "' failed to load: ", e.what());
     failed = true;
     ++s.failedLoads;
@@ -156,12 +164,16 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const { return World::Get()
 
 bool SceneManager::LoadBuildIndex() {
   try {
-    Json doc = Resources::ReadJsonFile(Resources::AssetRoot() / "scenes" / "build_index.json");
+    Json doc = Resources::ReadJsonFile(AssetRoot() / "scenes" / "build_index.json");
     if (!doc.is_array()) throw AssetError("scenes/build_index.json: expected an array of scene paths");
     std::vector<std::string> paths;
     for (const auto& p : doc) {
       if (!p.is_string()) throw AssetError("scenes/build_index.json: entry " + p.dump() + " is not a path");
-      paths.push_back(p.get<std::string>());
+      const std::string path = p.get<std::string>();
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(AssetRoot() / (path + ".json"), ec))
+        throw AssetError("scenes/build_index.json: entry \"" + path + "\" names no scene (there is no " + path + ".json)");
+      paths.push_back(path);
     }
     SetBuildIndex(std::move(paths));
     return true;
@@ -189,7 +201,7 @@ int SceneManager::GetBuildIndexByName(const std::string& nameOrPath) {
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
   int idx = GetBuildIndexByName(name);
   if (idx < 0) {
-    Log::Error("scene '", name, "' is not in the build index");
+    Log::Error("scene '", name, "' is not in the build index (scenes/build_index.json)");
     ++S().failedLoads;
     auto op = std::make_shared<AsyncOperation>();
     op->Complete(Scene{}, true);
@@ -211,6 +223,14 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, Loa
   r.buildIndex = buildIndex;
   r.path = GetScenePathByBuildIndex(buildIndex);
   r.mode = mode;
+  return Queue(std::move(r));
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::BuildSceneAsync(const std::string& name, std::function<void()> build) {
+  Request r;
+  r.load = true;
+  r.path = name;
+  r.build = std::move(build);
   return Queue(std::move(r));
 }
 

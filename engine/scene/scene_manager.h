@@ -61,6 +61,9 @@ class SceneManager {
   static void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+  /// Queues a single load of a scene made in code: `build` makes its objects. A build that throws
+  /// is reported and counted in failedLoads() like a scene file that cannot be read.
+  static std::shared_ptr<AsyncOperation> BuildSceneAsync(const std::string& name, std::function<void()> build);
   static std::shared_ptr<AsyncOperation> UnloadSceneAsync(const Scene& scene);
   static std::shared_ptr<AsyncOperation> UnloadSceneAsync(const std::string& name);
 

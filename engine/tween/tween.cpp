@@ -68,6 +68,15 @@ float Tween::Evaluate(TweenEase ease, float x) {
     case TweenEase::OutQuad: return 1.0f - (1.0f - x) * (1.0f - x);
     case TweenEase::InOutQuad: return x < 0.5f ? 2.0f * x * x : 1.0f - (2.0f - 2.0f * x) * (2.0f - 2.0f * x) / 2.0f;
     case TweenEase::OutCubic: return 1.0f - (1.0f - x) * (1.0f - x) * (1.0f - x);
+    case TweenEase::OutBounce: {
+      // A fall that lands at 4/11 of the time, then bounces of a quarter and a sixteenth.
+      constexpr float n = 7.5625f, d = 2.75f;
+      auto arc = [n](float t, float lift) { return n * t * t + lift; };
+      if (x < 1.0f / d) return arc(x, 0.0f);
+      if (x < 2.0f / d) return arc(x - 1.5f / d, 0.75f);
+      if (x < 2.5f / d) return arc(x - 2.25f / d, 0.9375f);
+      return arc(x - 2.625f / d, 0.984375f);
+    }
   }
   return x;
 }

@@ -12,7 +12,8 @@
 
 namespace Engine {
 
-enum class TweenEase { Linear, OutQuad, InOutQuad, OutCubic };
+/// OutBounce falls and bounces twice, lower each time, before it settles.
+enum class TweenEase { Linear, OutQuad, InOutQuad, OutCubic, OutBounce };
 
 class TweenHandle;
 

@@ -12,7 +12,8 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
-#include <fontconfig/fontconfig.h>
+#include "engine/base/asset_root.h"
+#include "engine/base/log.h"
 
 namespace Engine {
 
@@ -31,24 +32,65 @@ constexpr uint32_t REPLACEMENT = 0xFFFD;
 
 Font::~Font() = default;
 
-fs::path Font::FindSystemFont(const std::string& fileName) {
+std::vector<fs::path> Font::FindSystemFonts(const std::string& fileName) {
   std::vector<fs::path> folders;
   if (const char* env = std::getenv("MILLRACE_FONT_DIR"); env && *env) folders.emplace_back(env);
+  folders.push_back(AssetRoot() / "Fonts");
   for (const char* f : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu", "/usr/share/fonts/TTF",
                         "/usr/local/share/fonts"})
     folders.emplace_back(f);
+  std::vector<fs::path> found;
+  auto add = [&found](const fs::path& p) {
+    if (std::find(found.begin(), found.end(), p) == found.end()) found.push_back(p);
+  };
   std::error_code ec;
   for (const fs::path& f : folders)
-    if (fs::is_regular_file(f / fileName, ec)) return f / fileName;
+    if (fs::is_regular_file(f / fileName, ec)) add(f / fileName);
   // Other distributions file their fonts elsewhere below the shared font folder.
   for (const char* root : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
     if (!fs::is_directory(root, ec)) continue;
     for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-      if (it->path().filename() == fileName) return it->path();
+      if (it->path().filename() == fileName && it->is_regular_file(ec)) add(it->path());
+  }
+  return found;
+}
+
+namespace {
+
+uint32_t ReadU32(const std::vector<unsigned char>& d, size_t at) {
+  return (uint32_t{d[at]} << 24) | (uint32_t{d[at + 1]} << 16) | (uint32_t{d[at + 2]} << 8) | uint32_t{d[at + 3]};
+}
+uint16_t ReadU16(const std::vector<unsigned char>& d, size_t at) {
+  return static_cast<uint16_t>((d[at] << 8) | d[at + 1]);
+}
+
+// The font reader trusts the file's table directory, so a cut or damaged file is checked here
+// first: the directory fits, and so does every table it lists. Returns what is wrong, or empty.
+std::string FontStructureFault(const std::vector<unsigned char>& d) {
+  constexpr size_t HEADER = 12, ENTRY = 16;
+  if (d.size() < HEADER) return "it is " + std::to_string(d.size()) + " bytes long, too short for a font";
+  size_t start = 0;
+  if (ReadU32(d, 0) == 0x74746366u) {  // "ttcf": a collection; the first font is used
+    if (ReadU32(d, 8) == 0) return "the collection holds no font";
+    start = ReadU32(d, 12);
+    if (start > d.size() - HEADER) return "the collection's first font lies past the end of the file";
+  }
+  const size_t tables = ReadU16(d, start + 4);
+  if (tables == 0) return "its table directory is empty";
+  if (tables * ENTRY > d.size() - start - HEADER) return "its table directory runs past the end of the file";
+  for (size_t i = 0; i < tables; ++i) {
+    const size_t entry = start + HEADER + i * ENTRY;
+    const uint64_t offset = ReadU32(d, entry + 8), length = ReadU32(d, entry + 12);
+    if (offset + length > d.size()) {
+      std::string tag(reinterpret_cast<const char*>(&d[entry]), 4);
+      return "its table '" + tag + "' runs past the end of the file";
+    }
   }
   return {};
 }
+
+}  // namespace
 
 std::unique_ptr<Font> Font::Load(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -57,7 +99,9 @@ std::unique_ptr<Font> Font::Load(const fs::path& file) {
   font->m_impl = std::make_unique<Impl>();
   Impl& im = *font->m_impl;
   im.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  int offset = im.data.empty() ? -1 : stbtt_GetFontOffsetForIndex(im.data.data(), 0);
+  if (std::string fault = FontStructureFault(im.data); !fault.empty())
+    throw FontError("'" + file.string() + "' is not a usable font: " + fault);
+  int offset = stbtt_GetFontOffsetForIndex(im.data.data(), 0);
   if (offset < 0 || !stbtt_InitFont(&im.info, im.data.data(), offset))
     throw FontError("'" + file.string() + "' is not a TrueType font");
   stbtt_GetFontVMetrics(&im.info, &im.ascent, &im.descent, &im.lineGap);
@@ -66,17 +110,39 @@ std::unique_ptr<Font> Font::Load(const fs::path& file) {
   return font;
 }
 
+std::unique_ptr<Font> Font::LoadFirstUsable(const std::vector<fs::path>& files) {
+  for (const fs::path& file : files) {
+    try {
+      return Load(file);
+    } catch (const FontError& e) {
+      Log::Warning("font: ", e.what(), "; trying the next one");
+    }
+  }
+  return nullptr;
+}
+
 Font& Font::Default(FontStyle style) {
   static std::unique_ptr<Font> fonts[2];
   int i = style == FontStyle::Bold ? 1 : 0;
   if (!fonts[i]) {
     const char* file = i == 1 ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-    fs::path p = FindSystemFont(file);
-    if (p.empty())
-      throw FontError(std::string("font '") + file + "' not found (install fonts-dejavu-core, or set MILLRACE_FONT_DIR)");
-    fonts[i] = Load(p);
+    fonts[i] = LoadFirstUsable(FindSystemFonts(file));
+    if (!fonts[i])
+      throw FontError(std::string("no usable font '") + file + "' found (install fonts-dejavu-core, or set MILLRACE_FONT_DIR)");
   }
   return *fonts[i];
+}
+
+const Font& Font::Named(const std::string& fileName, FontStyle fallback) {
+  static std::map<std::string, std::unique_ptr<Font>> loaded;
+  static std::map<std::string, bool> missing;
+  if (auto it = loaded.find(fileName); it != loaded.end()) return *it->second;
+  if (!missing.count(fileName)) {
+    if (std::unique_ptr<Font> font = LoadFirstUsable(FindSystemFonts(fileName))) return *(loaded[fileName] = std::move(font));
+    missing[fileName] = true;
+    Log::Warning("font '", fileName, "': no usable file of that name in the font folders; DejaVu Sans is used instead");
+  }
+  return Default(fallback);
 }
 
 float Font::Scale(float px) const { return stbtt_ScaleForMappingEmToPixels(&m_impl->info, px); }
@@ -85,48 +151,6 @@ float Font::Descent(float px) const { return static_cast<float>(m_impl->descent)
 float Font::LineGap(float px) const { return static_cast<float>(m_impl->lineGap) * Scale(px); }
 
 bool Font::HasGlyph(uint32_t cp) const { return stbtt_FindGlyphIndex(&m_impl->info, static_cast<int>(cp)) != 0; }
-
-const Font* Font::Fallback(uint32_t cp) {
-  // One fontconfig query per character, then from the table; each font file is loaded once.
-  static std::map<uint32_t, const Font*> byCodepoint;
-  static std::map<std::string, std::unique_ptr<Font>> byFile;
-  if (auto it = byCodepoint.find(cp); it != byCodepoint.end()) return it->second;
-  const Font* found = nullptr;
-  if (FcInit()) {
-    FcPattern* pattern = FcPatternCreate();
-    FcCharSet* chars = FcCharSetCreate();
-    FcCharSetAddChar(chars, cp);
-    FcPatternAddCharSet(pattern, FC_CHARSET, chars);
-    FcPatternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-      FcChar8* file = nullptr;
-      FcCharSet* has = nullptr;
-      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-          FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, cp)) {
-        const std::string path(reinterpret_cast<const char*>(file));
-        auto it = byFile.find(path);
-        if (it == byFile.end()) {
-          std::unique_ptr<Font> font;
-          try {
-            font = Load(path);
-          } catch (const FontError&) {
-            // A collection or a format stb cannot read: no fallback from this file.
-          }
-          it = byFile.emplace(path, std::move(font)).first;
-        }
-        if (it->second && it->second->HasGlyph(cp)) found = it->second.get();
-      }
-      FcPatternDestroy(match);
-    }
-    FcCharSetDestroy(chars);
-    FcPatternDestroy(pattern);
-  }
-  byCodepoint.emplace(cp, found);
-  return found;
-}
 
 const Font& Font::ForCodepoint(uint32_t cp) const {
   if (HasGlyph(cp)) return *this;

@@ -2,8 +2,9 @@
 // Fonts for UI text: TrueType files rasterised on the CPU into one glyph atlas, and the text
 // layout (wrapping, alignment, best fit) that places the glyphs.
 //
-// The UI font is DejaVu Sans, read from the system's font folders (Debian's
-// fonts-dejavu-core); MILLRACE_FONT_DIR names another folder to look in first. Characters
+// The UI font is DejaVu Sans, read from the assets' Fonts folder when it holds one, else from the
+// system's font folders (Debian's fonts-dejavu-core); MILLRACE_FONT_DIR names another folder
+// to look in first. Characters
 // DejaVu lacks (Chinese, Japanese, Korean) come from a fallback font that fontconfig finds
 // for them (Debian's fonts-wqy-microhei or fonts-noto-cjk).
 
@@ -45,11 +46,17 @@ class Font {
  public:
   /// DejaVu Sans in the style; loaded once. Throws FontError when the system has no such font.
   static Font& Default(FontStyle style = FontStyle::Normal);
-  /// Reads a TrueType file. Throws FontError naming the file.
+  /// The font file of that name (searched as FindSystemFonts does), loaded once; DejaVu Sans in
+  /// `fallback` when no file of that name can be read, which the log says once per name.
+  static const Font& Named(const std::string& fileName, FontStyle fallback = FontStyle::Normal);
+  /// Reads a TrueType file, checking its table directory first. Throws FontError naming the
+  /// file and what is wrong with it.
   static std::unique_ptr<Font> Load(const std::filesystem::path& file);
-  /// Where a font file of that name is, searching MILLRACE_FONT_DIR and the system's font
-  /// folders; empty when it is nowhere.
-  static std::filesystem::path FindSystemFont(const std::string& fileName);
+  /// The first of the files that loads; each that does not is logged by name. Null when none does.
+  static std::unique_ptr<Font> LoadFirstUsable(const std::vector<std::filesystem::path>& files);
+  /// Every font file of that name: MILLRACE_FONT_DIR first, then the Fonts folder of the
+  /// assets root, then the system's font folders.
+  static std::vector<std::filesystem::path> FindSystemFonts(const std::string& fileName);
 
   ~Font();
   Font(const Font&) = delete;

@@ -9,6 +9,7 @@
 #include "engine/object/type_registry.h"
 #include "engine/scene/resources.h"
 #include "engine/ui/canvas.h"
+#include "engine/base/asset_root.h"
 
 namespace Engine {
 
@@ -22,7 +23,7 @@ std::map<std::string, std::unique_ptr<UiImage>>& ImageCache() {
 const UiImage* UiImages::Load(const std::string& path) {
   auto& cache = ImageCache();
   if (auto it = cache.find(path); it != cache.end()) return it->second.get();
-  std::filesystem::path file = Resources::AssetRoot() / path;
+  std::filesystem::path file = AssetRoot() / path;
   DecodedImage decoded;
   try {
     decoded = DecodeImageFile(file);
@@ -222,7 +223,7 @@ void Image::AddFilled(UiMeshBuilder& mesh, const Rect& r, Vector2 uvMin, Vector2
 
 void Image::Reflect(TypeBuilder<Image>& t) {
   t.Field("sprite", &Image::m_sprite)
-      .Field("type", &Image::m_type)
+      .Field("imageType", &Image::m_type)  // "type" names the component itself
       .Field("preserveAspect", &Image::m_preserveAspect)
       .Field("fillCenter", &Image::m_fillCenter)
       .Field("fillMethod", &Image::m_fillMethod)

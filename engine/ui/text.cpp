@@ -78,6 +78,7 @@ void Text::Reflect(TypeBuilder<Text>& t) {
   t.Field("text", &Text::m_text)
       .Field("fontSize", &Text::m_fontSize)
       .Field("fontStyle", &Text::m_fontStyle)
+      .Field("fontName", &Text::m_fontName)
       .Field("alignment", &Text::m_alignment)
       .Field("horizontalOverflow", &Text::m_horizontalOverflow)
       .Field("verticalOverflow", &Text::m_verticalOverflow)

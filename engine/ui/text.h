@@ -1,5 +1,5 @@
 #pragma once
-// A text label: UTF-8 text in DejaVu Sans, aligned in its rectangle, wrapped at spaces and
+// A text label: UTF-8 text in DejaVu Sans (or a named font), aligned in its rectangle, wrapped at spaces and
 // cut to the lines that fit, or sized to fit between two font sizes (best fit).
 
 #include <string>
@@ -42,7 +42,10 @@ class Text : public Graphic, public ILayoutElement {
   /// The font size drawn: the best fit's choice, or the font size.
   int resolvedFontSize() const { return Layout().fontSize; }
 
-  const Font& font() const { return Font::Default(m_fontStyle); }
+  /// A font file by name ("Comfortaa-Bold.ttf"); empty for DejaVu Sans in the font style.
+  const std::string& fontName() const { return m_fontName; }
+  void SetFontName(std::string name) { m_fontName = std::move(name); }
+  const Font& font() const { return m_fontName.empty() ? Font::Default(m_fontStyle) : Font::Named(m_fontName, m_fontStyle); }
   void PopulateMesh(UiMeshBuilder& mesh) override;
 
   float preferredWidth() const override;
@@ -56,6 +59,7 @@ class Text : public Graphic, public ILayoutElement {
   std::string m_text;
   int m_fontSize = 14;
   FontStyle m_fontStyle = FontStyle::Normal;
+  std::string m_fontName;
   TextAnchor m_alignment = TextAnchor::UpperLeft;
   HorizontalWrapMode m_horizontalOverflow = HorizontalWrapMode::Wrap;
   VerticalWrapMode m_verticalOverflow = VerticalWrapMode::Truncate;

@@ -72,22 +72,6 @@ struct VideoDecoder::Impl {
   }
 };
 
-const std::vector<std::string>& VideoDecoder::AllowedDemuxers() {
-  static const std::vector<std::string> s_demuxers = {"yuv4mpegpipe", "matroska,webm", "mov,mp4,m4a,3gp,3g2,mj2", "avi"};
-  return s_demuxers;
-}
-
-std::filesystem::path VideoDecoder::ResolveInside(const std::filesystem::path& root, const std::string& name) {
-  const std::filesystem::path relative(name);
-  if (name.empty() || relative.is_absolute() || name.find(':') != std::string::npos)
-    throw VideoError("video name '" + name + "' must be a plain path inside " + root.string());
-  const std::filesystem::path base = std::filesystem::weakly_canonical(root);
-  const std::filesystem::path full = std::filesystem::weakly_canonical(base / relative);
-  const auto [rootEnd, fullAt] = std::mismatch(base.begin(), base.end(), full.begin(), full.end());
-  if (rootEnd != base.end()) throw VideoError("video name '" + name + "' leaves " + root.string());
-  return full;
-}
-
 VideoDecoder::VideoDecoder(const std::filesystem::path& file) : m_impl(std::make_unique<Impl>()) {
   Impl& v = *m_impl;
   v.file = file.string();
@@ -95,7 +79,8 @@ VideoDecoder::VideoDecoder(const std::filesystem::path& file) : m_impl(std::make
   AVDictionary* options = nullptr;
   v.ff.av_dict_set(&options, "protocol_whitelist", "file", 0);
   v.ff.av_dict_set(&options, "format_whitelist", JoinedDemuxers().c_str(), 0);
-  const std::string url = "file:" + std::filesystem::absolute(file).string();
+  std::error_code ec;
+  const std::string url = "file:" + std::filesystem::absolute(file, ec).string();
   const int opened = v.ff.avformat_open_input(&v.format, url.c_str(), nullptr, &options);
   v.ff.av_dict_free(&options);
   if (opened < 0) v.Fail("cannot open: " + AvError(opened));
@@ -112,6 +97,10 @@ VideoDecoder::VideoDecoder(const std::filesystem::path& file) : m_impl(std::make
   if (v.ff.avcodec_parameters_to_context(v.codec, st->codecpar) < 0) v.Fail("bad stream parameters");
   if (const int r = v.ff.avcodec_open2(v.codec, decoder, nullptr); r < 0) v.Fail("cannot start the decoder: " + AvError(r));
   if (v.codec->width <= 0 || v.codec->height <= 0) v.Fail("has no picture size");
+  // The picture's texture is made from the header's size: a forged one must not reserve gigabytes.
+  if (v.codec->width > MAX_SIDE || v.codec->height > MAX_SIDE)
+    v.Fail("its pictures are " + std::to_string(v.codec->width) + "x" + std::to_string(v.codec->height) + ", over the " +
+           std::to_string(MAX_SIDE) + "x" + std::to_string(MAX_SIDE) + " a video may have");
   v.timeBase = av_q2d(st->time_base);
   const AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
   v.frameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 30.0;
@@ -128,6 +117,11 @@ bool VideoDecoder::DecodeNext(std::vector<Color32>& pixels, double& seconds) {
   Impl& v = *m_impl;
   if (!v.Receive()) return false;
   const int w = v.frame->width, h = v.frame->height;
+  if (w != v.codec->width || h != v.codec->height) {
+    v.ff.av_frame_unref(v.frame);
+    v.Fail("a frame is " + std::to_string(w) + "x" + std::to_string(h) + ", not the " + std::to_string(v.codec->width) + "x" +
+           std::to_string(v.codec->height) + " its header gives");
+  }
   v.scale = v.ff.sws_getCachedContext(v.scale, w, h, static_cast<AVPixelFormat>(v.frame->format), w, h, AV_PIX_FMT_RGBA,
                                  SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!v.scale) v.Fail("cannot convert its pixel format");

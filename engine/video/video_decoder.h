@@ -20,6 +20,12 @@ class VideoError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// A build without a video decoder (the browser build) refuses every video with this.
+class VideoUnavailable : public VideoError {
+ public:
+  using VideoError::VideoError;
+};
+
 class VideoDecoder {
  public:
   /// FFmpeg's names of the container formats a video may be in.
@@ -28,9 +34,12 @@ class VideoDecoder {
   /// `root`, or anything that names a protocol ("x:...").
   static std::filesystem::path ResolveInside(const std::filesystem::path& root, const std::string& name);
 
+  /// The largest picture a video may have, on either side.
+  static constexpr int MAX_SIDE = 4096;
+
   /// Opens the file. Throws VideoError naming the file and the cause: missing, not a video,
-  /// a container outside the list, no video stream, no decoder; or naming the FFmpeg library
-  /// that cannot be loaded.
+  /// a container outside the list, no video stream, no decoder, a picture over MAX_SIDE; or
+  /// naming the FFmpeg library that cannot be loaded.
   explicit VideoDecoder(const std::filesystem::path& file);
   ~VideoDecoder();
   VideoDecoder(const VideoDecoder&) = delete;

@@ -8,15 +8,7 @@
 
 namespace Engine {
 
-namespace {
-std::filesystem::path& Root() {
-  static std::filesystem::path s_root = Engine::BuiltInAssetRoot() / "Videos";
-  return s_root;
-}
-}  // namespace
-
-const std::filesystem::path& VideoPlayer::VideoRoot() { return Root(); }
-void VideoPlayer::SetVideoRoot(std::filesystem::path root) { Root() = std::move(root); }
+std::filesystem::path VideoPlayer::VideoRoot() { return AssetRoot() / "Videos"; }
 
 bool VideoPlayer::Prepare() {
   if (m_decoder) return true;
@@ -25,7 +17,12 @@ bool VideoPlayer::Prepare() {
     m_decoder = std::make_unique<VideoDecoder>(VideoDecoder::ResolveInside(VideoRoot(), url));
   } catch (const VideoError& e) {
     m_failed = true;
-    Log::Error(e.what(), "; nothing is played");
+    m_failure = e.what();
+    // A build without a decoder is meant to play nothing; any other failure is an error.
+    if (dynamic_cast<const VideoUnavailable*>(&e) != nullptr)
+      Log::Warning(e.what(), "; nothing is played");
+    else
+      Log::Error(e.what(), "; nothing is played");
     return false;
   }
   if (GpuContext::Current())
@@ -35,7 +32,17 @@ bool VideoPlayer::Prepare() {
 
 void VideoPlayer::Play() {
   if (!Prepare()) return;
-  if (m_frame == 0 && DecodeNextFrame()) Upload();
+  if (m_frame == 0) {
+    try {
+      if (!DecodeNextFrame()) throw VideoError("video " + (VideoRoot() / url).string() + ": has no frame that can be decoded");
+    } catch (const VideoError& e) {
+      m_failed = true;
+      m_decoder.reset();
+      Log::Error(e.what(), "; nothing is played");
+      return;
+    }
+    Upload();
+  }
   m_playing = true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Plays a video file into a texture on the engine's clock: Play, Pause and Stop, a playback
 // speed (0 holds the picture), looping. The file is named relative to the video folder
-// (BuiltInAssetRoot()/Videos unless set) and must stay inside it.
+// (the Videos folder of the assets root) and must stay inside it.
 
 #include <filesystem>
 #include <memory>
@@ -21,8 +21,8 @@ class VideoPlayer : public Behaviour {
   std::string url;  // relative to VideoRoot()
   bool isLooping = false;
 
-  static const std::filesystem::path& VideoRoot();
-  static void SetVideoRoot(std::filesystem::path root);
+  /// The Videos folder of the assets root.
+  static std::filesystem::path VideoRoot();
 
   /// Opens the video on first use (a failure is logged and nothing plays) and plays it.
   void Play();
@@ -31,6 +31,8 @@ class VideoPlayer : public Behaviour {
   void Stop();
   bool isPlaying() const { return m_playing; }
   bool isPrepared() const { return m_decoder != nullptr; }
+  /// Why the video could not be opened; empty while it could (or was not tried).
+  const std::string& failure() const { return m_failure; }
   float playbackSpeed() const { return m_playbackSpeed; }
   /// Negative speeds are taken as 0.
   void SetPlaybackSpeed(float speed) { m_playbackSpeed = speed < 0.0f ? 0.0f : speed; }
@@ -57,6 +59,7 @@ class VideoPlayer : public Behaviour {
   float m_playbackSpeed = 1.0f;
   bool m_playing = false;
   bool m_failed = false;
+  std::string m_failure;
 };
 
 }  // namespace Engine

@@ -4,6 +4,7 @@
 
 #include "core/ConfigParams.h"
 #include "core/GameplayEvents.h"
+#include "core/Tarquel.h"
 #include "economy/BaseBank.h"
 #include "engine/base/time.h"
 #include "engine/object/type_registry.h"
@@ -39,6 +40,7 @@ void Ballon::CallUpdate() {
   ConfigParams* config = ConfigParams::Instance();
   if (auto* bank = TQGameplay::BaseBank::Instance(); bank && config) bank->AddMoney(config->ballonMoney, "none", "collect", "");
   GameplayEvents::BallonBurst.Send();
+  if (m_burstSound.audioClip) Tarquel::PlayOneShotSFX(m_burstSound, 1.0f);
   if (m_anim) {
     m_anim->SetSpeed(config ? config->animationSpeedBallon : 1.0f);
     m_anim->Play(ANIM_BALOON_BREAK, 0, 0.0f);
@@ -49,4 +51,5 @@ void Ballon::CallUpdate() {
 void Ballon::Reflect(Engine::TypeBuilder<Ballon>& t) {
   t.Field("m_anim", &Ballon::m_anim).Field("m_increment", &Ballon::m_increment).Field("m_raySize", &Ballon::m_raySize);
   t.Field("m_duration", &Ballon::m_duration).Field("m_finish", &Ballon::m_finish);
+  t.Field("m_burstSound", &Ballon::m_burstSound);
 }

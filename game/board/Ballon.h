@@ -1,6 +1,7 @@
 #pragma once
 // A balloon: fills while water touches it, bursts once for a fixed payment.
 
+#include "core/audio/AudioClipReference.h"
 #include "engine/anim_components/animator.h"
 #include "engine/object/behaviour.h"
 #include "game/board/HitInterface.h"
@@ -17,6 +18,8 @@ class Ballon : public Engine::Behaviour, public HitInterface {
   float m_duration = 0.0f;
   bool m_finish = false;
   float m_lerpDuration = 0.0f;
+  /// Played when it bursts.
+  TQAudio::AudioClipReference m_burstSound;
 
   void Awake() override;
   void Start() override;

@@ -13,6 +13,8 @@
 #include "game/board/LevelManager.h"
 #include "game/board/Mills.h"
 #include "game/board/WheelModel.h"
+#include "game/board/CoinFlight.h"
+#include "game/board/MergeBurst.h"
 #include "game/board/MillsManger.h"
 
 /// Marks nothing and does nothing.
@@ -35,6 +37,8 @@ void RegisterBoardTypes(Engine::TypeRegistry& r) {
   r.Component<ColliderList>("ColliderList");
   r.Component<GameManager>("GameManager");
   r.Component<WheelModel>("WheelModel");
+  r.Component<MergeBurst>("MergeBurst");
+  r.Component<CoinFlight>("CoinFlight");
   r.Component<LevelManager>("LevelManager");
   r.Component<StartScreen>("StartScreen");
   Engine::UiHandlers::Register<StartScreen>("StartGame", &StartScreen::StartGame);

@@ -60,6 +60,7 @@ void DragMills::StartTouch() {
 void DragMills::EndTouch() {
   if (!m_canDrag) return;
   m_canDrag = false;
+  m_refused = false;
   MillsObjects* dragged = m_millsObjects.get();
   if (!dragged || !m_hitObject) {
     m_hitObject.reset();
@@ -86,14 +87,38 @@ void DragMills::EndTouch() {
     }
   }
   if (!handled) MoveBack();
+  if (m_refused && m_refuseSound.audioClip) Tarquel::PlayOneShotSFX(m_refuseSound, 1.0f);
   m_hitObject.reset();
 }
+
+namespace {
+
+// Swings left and right of `home`, each swing smaller, and comes to rest on it.
+void Shake(Engine::Ref<Engine::Transform> t, Vector3 home, int swingsLeft) {
+  if (!t) return;
+  constexpr float SWING = 0.12f, SWING_SECONDS = 0.045f;
+  if (swingsLeft == 0) {
+    Engine::Tween::Move(t.get(), home, SWING_SECONDS);
+    return;
+  }
+  const float side = (swingsLeft % 2 ? 1.0f : -1.0f) * SWING * static_cast<float>(swingsLeft) / 4.0f;
+  Engine::Tween::Move(t.get(), home + Vector3{side, 0.0f, 0.0f}, SWING_SECONDS, Engine::TweenEase::InOutQuad,
+                      [t, home, swingsLeft] { Shake(t, home, swingsLeft - 1); });
+}
+
+}  // namespace
 
 void DragMills::MoveBack() {
   MillsObjects* dragged = m_millsObjects.get();
   if (!dragged) return;
   dragged->Placed(true);
-  if (Pillar* p = dragged->GetPillar()) Engine::Tween::Move(dragged->transform(), p->transform()->position(), MOVE_BACK_SECONDS);
+  m_refused = true;
+  Pillar* p = dragged->GetPillar();
+  if (!p) return;
+  // Glides home, then shakes its head: the drop was refused.
+  const Vector3 home = p->transform()->position();
+  Engine::Ref<Engine::Transform> t(dragged->transform());
+  Engine::Tween::Move(t.get(), home, MOVE_BACK_SECONDS, Engine::TweenEase::OutQuad, [t, home] { Shake(t, home, 4); });
 }
 
 void DragMills::ReverseMill() {
@@ -104,6 +129,7 @@ void DragMills::ReverseMill() {
   auto* mill = hit->collider->gameObject()->GetComponent<Mills>();
   if (!mill) return;
   mill->ChangeDir();
+  mill->ShowDirection();
   if (m_reverseSound.audioClip) Tarquel::PlayOneShotSFX(m_reverseSound, 1.0f);
 }
 
@@ -114,5 +140,6 @@ void DragMills::ZTransform() {
 }
 
 void DragMills::Reflect(Engine::TypeBuilder<DragMills>& t) {
-  t.Field("zOffset", &DragMills::zOffset).Field("m_reverseSound", &DragMills::m_reverseSound);
+  t.Field("zOffset", &DragMills::zOffset).Field("m_reverseSound", &DragMills::m_reverseSound)
+      .Field("m_refuseSound", &DragMills::m_refuseSound);
 }

@@ -22,6 +22,8 @@ class DragMills : public Engine::Behaviour {
   Engine::Ref<MillsObjects> m_millsObjects;
   /// Played when a wheel is reversed.
   TQAudio::AudioClipReference m_reverseSound;
+  /// Played when a drop is refused and the wheel glides back.
+  TQAudio::AudioClipReference m_refuseSound;
 
   static constexpr float MOVE_BACK_SECONDS = 0.2f;
 
@@ -39,4 +41,6 @@ class DragMills : public Engine::Behaviour {
  private:
   Engine::Camera* Cam();
   Engine::Vector3 PointerWorldAt(float depth);
+
+  bool m_refused = false;  // the drop being handled sent the object back
 };

@@ -3,10 +3,8 @@
 #include "core/ConfigParams.h"
 #include "game/board/GameManager.h"
 #include "game/board/GraphicsRaycast.h"
-#include "game/board/Mills.h"
 
-void HitPoint::Config(Mills* mill) { m_mil = Engine::Ref<Engine::Behaviour>(mill); }
-Mills* HitPoint::mill() const { return static_cast<Mills*>(m_mil.get()); }
+void HitPoint::Config(std::function<void()> onHit) { m_onHit = std::move(onHit); }
 
 void HitPoint::OnEnable() {
   if (auto* gm = GameManager::Instance()) gm->AddHitPoint(this);
@@ -20,5 +18,5 @@ void HitPoint::CallUpdate() {
   ConfigParams* config = ConfigParams::Instance();
   GraphicsRaycastHit hit;
   if (GraphicsRaycast::Raycast(transform()->position(), transform()->up(), hit, config ? config->hitDistance : 0.0f, -1))
-    if (Mills* m = mill()) m->ApplyForce();
+    if (m_onHit) m_onHit();
 }

@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "core/ConfigParams.h"
+#include "core/Tarquel.h"
+#include "game/board/CoinFlight.h"
+#include "motion/CoroutineUtils.h"
 #include "economy/BaseBank.h"
 #include "engine/object/game_object.h"
 #include "engine/object/type_registry.h"
@@ -16,7 +19,9 @@ void Mills::Awake() {
 
 void Mills::Config() {
   for (auto& p : m_hitPoint)
-    if (p) p->Config(this);
+    if (p) p->Config([mill = Engine::Ref<Mills>(this)] {
+      if (mill) mill->ApplyForce();
+    });
 }
 
 void Mills::Configure(std::shared_ptr<MillsData> data) {
@@ -49,6 +54,21 @@ void Mills::Update() {
     coin->SetRotation(Engine::Quaternion::identity());
     if (Engine::Transform* anchor = coin->parent(); anchor && anchor != transform()) anchor->SetRotation(Engine::Quaternion::identity());
   }
+  // The badge and the arrow sit on the axle, so they only need holding still.
+  if (m_badge) m_badge->transform()->SetRotation(Engine::Quaternion::identity());
+  if (m_turnArrow) m_turnArrow->transform()->SetRotation(Engine::Quaternion::identity());
+}
+
+void Mills::ShowDirection() {
+  if (!m_turnArrow) return;
+  // The picture turns anticlockwise on screen, the way a positive turn about z goes.
+  m_turnArrow->flipX = m_dir < 0;
+  m_turnArrow->gameObject()->SetActive(true);
+  if (m_hideTurnArrow) StopCoroutine(m_hideTurnArrow);
+  Engine::Ref<Engine::SpriteRenderer> arrow = m_turnArrow;
+  m_hideTurnArrow = StartCoroutine(TQGameplay::CoroutineUtils::Delay(TURN_ARROW_SECONDS, [arrow] {
+    if (arrow) arrow->gameObject()->SetActive(false);
+  }));
 }
 
 void Mills::CalculateMoney() {
@@ -77,11 +97,14 @@ void Mills::UpdateFx() {
       if (fx) fx->SetActive(false);
     });
   }
+  if (m_coinSound.audioClip) Tarquel::PlayOneShotSFX(m_coinSound, 1.0f);
+  if (CoinFlight* coins = CoinFlight::Current()) coins->Launch(transform()->position());
   if (auto* bank = TQGameplay::BaseBank::Instance(); bank && m_data) bank->AddMoney(m_data->money, "none", "collect", "");
 }
 
 void Mills::Reflect(Engine::TypeBuilder<Mills>& t) {
   t.Field("m_anim", &Mills::m_anim).Field("m_hitPoint", &Mills::m_hitPoint).Field("m_coinFx", &Mills::m_coinFx);
   t.Field("m_coinValue", &Mills::m_coinValue).Field("m_animCoin", &Mills::m_animCoin).Field("m_dir", &Mills::m_dir);
-  t.Field("m_data", &Mills::m_data);
+  t.Field("m_data", &Mills::m_data).Field("m_coinSound", &Mills::m_coinSound).Field("m_badge", &Mills::m_badge);
+  t.Field("m_turnArrow", &Mills::m_turnArrow);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/audio/AudioClipReference.h"
 #include "engine/physics_components/physics_components.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/board/HitPoint.h"
@@ -28,10 +29,20 @@ class Mills : public MillsObjects {
   float m_previousAngle = 0.0f;
   float m_angleGain = 0.0f;
   std::shared_ptr<MillsData> m_data;
+  /// Played with every payout.
+  TQAudio::AudioClipReference m_coinSound;
+  /// The level's badge on the hub; kept upright like the coin.
+  Engine::Ref<Engine::GameObject> m_badge;
+  /// An arrow shown for a moment after a reverse, pointing the new way round.
+  Engine::Ref<Engine::SpriteRenderer> m_turnArrow;
+
+  static constexpr float TURN_ARROW_SECONDS = 0.9f;
 
   void Configure(std::shared_ptr<MillsData> data);
   void Config();
   void ChangeDir() { m_dir = -m_dir; }
+  /// Shows the turning arrow for the current direction for a moment.
+  void ShowDirection();
   void ApplyForce();
   void PlayAnimation(bool merge) override;
   void UpdateFx();
@@ -44,4 +55,7 @@ class Mills : public MillsObjects {
   float CurrentAngle() const;
 
   static void Reflect(Engine::TypeBuilder<Mills>& t);
+
+ private:
+  Engine::RoutineHandle m_hideTurnArrow;
 };

@@ -7,7 +7,10 @@
 #include "engine/object/world.h"
 #include "game/board/GameManager.h"
 #include "game/board/GridManager.h"
+#include "engine/tween/tween.h"
+#include "game/board/MergeBurst.h"
 #include "game/board/Mills.h"
+#include "game/board/WheelModel.h"
 
 namespace {
 Engine::Delegate<void(const std::string&)> Handler(MillsManger* m) {
@@ -39,7 +42,13 @@ void MillsManger::GenerateMill() {
     if (m_mills->mills.empty()) return;
   }
   const auto& data = m_mills->mills[static_cast<size_t>(level)];
-  if (SpawnMills(pillar, data->mills, data, level, false)) ++millNo;
+  MillsObjects* bought = SpawnMills(pillar, data->mills, data, level, false);
+  if (!bought) return;
+  ++millNo;
+  // It drops onto its pillar from above and bounces to rest there.
+  const Engine::Vector3 home = pillar->transform()->position();
+  bought->transform()->SetPosition(home + Engine::Vector3{0.0f, DROP_HEIGHT, 0.0f});
+  Engine::Tween::Move(bought->transform(), home, DROP_SECONDS, Engine::TweenEase::OutBounce);
 }
 
 Engine::GameObject* MillsManger::Place(const std::shared_ptr<Engine::Prefab>& templ, Pillar* pillar, bool keepTemplateRotation) {
@@ -98,11 +107,22 @@ bool MillsManger::DropOnMills(MillsObjects* dragged, MillsObjects* target) {
   int level = dragged->Level();
   int next = level + 1 < static_cast<int>(m_mills->mills.size()) ? level + 1 : level;
   const auto& data = m_mills->mills[static_cast<size_t>(next)];
-  SpawnMills(targetPillar, data->mills, data, next, true);
+  Burst(targetPillar, SpawnMills(targetPillar, data->mills, data, next, true));
   if (m_mergeSound.audioClip) Tarquel::PlayOneShotSFX(m_mergeSound, 1.0f);
   Engine::Destroy(dragged->gameObject());
   Engine::Destroy(target->gameObject());
   return true;
+}
+
+void MillsManger::Burst(Pillar* pillar, MillsObjects* merged) {
+  if (!m_mergeBurst || !pillar || !merged) return;
+  Engine::GameObject* go = Place(m_mergeBurst, pillar, true);
+  auto* burst = go ? go->GetComponent<MergeBurst>() : nullptr;
+  if (!burst) return;
+  // In front of the wheel.
+  go->transform()->SetPosition(pillar->transform()->position() + Engine::Vector3{0.0f, 0.0f, -0.6f});
+  const auto* model = merged->GetComponent<WheelModel>();
+  burst->Play(merged->Level(), model ? model->color : Engine::Color::white());
 }
 
 bool MillsManger::DropOnGrid(Pillar* pillar, MillsObjects* dragged) {
@@ -116,5 +136,5 @@ bool MillsManger::DropOnGrid(Pillar* pillar, MillsObjects* dragged) {
 
 void MillsManger::Reflect(Engine::TypeBuilder<MillsManger>& t) {
   t.Field("m_mills", &MillsManger::m_mills).Field("m_wedges", &MillsManger::m_wedges).Field("millNo", &MillsManger::millNo);
-  t.Field("m_mergeSound", &MillsManger::m_mergeSound);
+  t.Field("m_mergeSound", &MillsManger::m_mergeSound).Field("m_mergeBurst", &MillsManger::m_mergeBurst);
 }

@@ -16,6 +16,12 @@ class MillsManger : public TQCore::Utils::MonoSingleton<MillsManger> {
   int millNo = 0;
   /// Played when two wheels merge.
   TQAudio::AudioClipReference m_mergeSound;
+  /// Played where two wheels merged (a MergeBurst), optional.
+  std::shared_ptr<Engine::Prefab> m_mergeBurst;
+
+  /// How far above its pillar a bought wheel appears, and how long it takes to land.
+  static constexpr float DROP_HEIGHT = 1.1f;
+  static constexpr float DROP_SECONDS = 0.45f;
 
   void Init() override;
   void Start() override;
@@ -33,4 +39,5 @@ class MillsManger : public TQCore::Utils::MonoSingleton<MillsManger> {
 
  private:
   Engine::GameObject* Place(const std::shared_ptr<Engine::Prefab>& templ, Pillar* pillar, bool keepTemplateRotation);
+  void Burst(Pillar* pillar, MillsObjects* merged);
 };

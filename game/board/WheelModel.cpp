@@ -1,5 +1,6 @@
 #include "game/board/WheelModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/gpu/mesh.h"
@@ -61,7 +62,20 @@ void WheelModel::Awake() {
     b.Box(mid, {bladeLength * 0.5f, bladeWidth * 0.5f, depth * 0.5f}, q, color);
     // A paddle at the blade's end, across the blade: what the water pushes.
     Vector3 tip = q * Vector3(hubRadius + bladeLength, 0, 0);
-    b.Box(tip, {bladeWidth * 0.35f, bladeWidth * 1.4f, depth * 0.55f}, q, color * 0.85f + Color(0, 0, 0, 0.15f));
+    b.Box(tip, {bladeWidth * 0.35f, bladeWidth * 1.4f * paddleScale, depth * 0.55f}, q, color * 0.85f + Color(0, 0, 0, 0.15f));
+  }
+  // Rims: rings of short boxes, darker than the blades, just inside the paddles and halfway out.
+  const float rims[2] = {hubRadius + bladeLength * 0.86f, hubRadius + bladeLength * 0.5f};
+  const Color rimColour = color * 0.7f + Color(0, 0, 0, 0.3f);
+  for (int r = 0; r < std::clamp(rimCount, 0, 2); ++r) {
+    const int segments = 28;
+    const float radius = rims[r];
+    const float half = radius * 3.14159265f / static_cast<float>(segments) * 1.08f;
+    for (int k = 0; k < segments; ++k) {
+      float a = 360.0f * (static_cast<float>(k) + 0.5f) / static_cast<float>(segments);
+      Quaternion q = Quaternion::Euler(0, 0, a);
+      b.Box(q * Vector3(radius, 0, 0), {bladeWidth * 0.28f, half, depth * 0.35f}, q, rimColour);
+    }
   }
   auto mesh = std::make_shared<Engine::Mesh>("Wheel");
   mesh->SetVertices(std::move(b.v));
@@ -76,4 +90,5 @@ void WheelModel::Reflect(Engine::TypeBuilder<WheelModel>& t) {
   t.Field("bladeCount", &WheelModel::bladeCount).Within(1, 64).Field("hubRadius", &WheelModel::hubRadius);
   t.Field("bladeLength", &WheelModel::bladeLength).Field("bladeWidth", &WheelModel::bladeWidth);
   t.Field("depth", &WheelModel::depth).Field("color", &WheelModel::color).Field("hubColor", &WheelModel::hubColor);
+  t.Field("paddleScale", &WheelModel::paddleScale).Field("rimCount", &WheelModel::rimCount).Within(0, 2);
 }

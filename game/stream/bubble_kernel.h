@@ -23,6 +23,10 @@ constexpr int32_t STATE_ALIVE = 1;
 constexpr float SPAWN_RATE_PER_SECOND = 50.0f;
 /// "_ReflectionMinimumSpeed" is in hundredths of a unit per second.
 constexpr float MINIMUM_SPEED_UNIT = 0.01f;
+/// The fastest a bubble leaves a collider (units per second), below "_MaxBubbleSpeed" when
+/// that is higher: a splash off a blade stays a splash, however hard the stream pours, so a
+/// strong stream still reads as a stream. Bubbles.comp has the same value.
+constexpr float SPLASH_SPEED_LIMIT = 1.5f;
 
 /// The values the CPU sets on the kernel before a step, by their kernel names.
 struct KernelParameters {

@@ -1,10 +1,11 @@
 #include "game/stream/native_bubble_kernel.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+#include "engine/base/bit_cast.h"
 
 namespace Stream {
 
@@ -171,7 +172,7 @@ struct CollideArgs {
     const bool reflect = hit & (vn < 0.0f);
     const float tx = ux - nx * vn, ty = uy - ny * vn, tz = uz - nz * vn;
     const float bounce = std::max(-vn * a.keepNormal, a.minimumBounce);
-    const uint32_t h = Hash(std::bit_cast<uint32_t>(tm) ^ Hash(a.firstIndex + static_cast<uint32_t>(i)));
+    const uint32_t h = Hash(Engine::BitCast<uint32_t>(tm) ^ Hash(a.firstIndex + static_cast<uint32_t>(i)));
     const float ex = UnitFromHash(h) * 2.0f - 1.0f;
     const float ey = UnitFromHash(Hash(h + 1u)) * 2.0f - 1.0f;
     const float ez = UnitFromHash(Hash(h + 2u)) * 2.0f - 1.0f;
@@ -236,13 +237,13 @@ int SpawnPhase(const ChunkJob& job, int begin, int n, const int32_t* spawn) {
     if (spawn[j] == 0) continue;
     const auto i = static_cast<size_t>(begin + j);
     const uint32_t salt = Hash(static_cast<uint32_t>(i));
-    s.r1[i] = UnitFromHash(Hash(std::bit_cast<uint32_t>(s.r1[i]) ^ salt));
-    s.r2[i] = UnitFromHash(Hash(std::bit_cast<uint32_t>(s.r2[i]) ^ (salt + 1u)));
-    s.r3[i] = UnitFromHash(Hash(std::bit_cast<uint32_t>(s.r3[i]) ^ (salt + 2u)));
-    s.spawnDelay[i] = UnitFromHash(Hash(std::bit_cast<uint32_t>(s.spawnDelay[i]) ^ (salt + 3u)));
+    s.r1[i] = UnitFromHash(Hash(Engine::BitCast<uint32_t>(s.r1[i]) ^ salt));
+    s.r2[i] = UnitFromHash(Hash(Engine::BitCast<uint32_t>(s.r2[i]) ^ (salt + 1u)));
+    s.r3[i] = UnitFromHash(Hash(Engine::BitCast<uint32_t>(s.r3[i]) ^ (salt + 2u)));
+    s.spawnDelay[i] = UnitFromHash(Hash(Engine::BitCast<uint32_t>(s.spawnDelay[i]) ^ (salt + 3u)));
     const auto seeds = static_cast<uint32_t>(k.numSeedPoints);
     const auto seed = static_cast<size_t>(
-        (static_cast<uint32_t>(k.seedPointIndex) + Hash(std::bit_cast<uint32_t>(s.r2[i])) % seeds) % seeds);
+        (static_cast<uint32_t>(k.seedPointIndex) + Hash(Engine::BitCast<uint32_t>(s.r2[i])) % seeds) % seeds);
     const Engine::Vector3 local = k.seedPointsToUse == 1
                                       ? Engine::Vector3(job.volume[seed].position.x * k.waterSurfaceRadius,
                                                         job.volume[seed].position.y,
@@ -256,6 +257,11 @@ int SpawnPhase(const ChunkJob& job, int begin, int n, const int32_t* spawn) {
     s.vx[i] = k.initialVelocity.x * jitter;
     s.vy[i] = k.initialVelocity.y * jitter;
     s.vz[i] = k.initialVelocity.z * jitter;
+    // As Bubbles.comp: it left the emitter at a random moment of the step.
+    const float lead = k.timeStep * s.spawnDelay[i];
+    s.px[i] += s.vx[i] * lead;
+    s.py[i] += s.vy[i] * lead;
+    s.pz[i] += s.vz[i] * lead;
     s.state[i] = STATE_ALIVE;
     s.timer[i] = 0.0f;
     s.spawnClock[i] = 0.0f;
@@ -331,7 +337,7 @@ void StepChunk(const ChunkJob& job, int begin, int end, int padded) {
                          1.0f - k.reflectionSpeedDecrease,
                          k.tangentVelocityComponent,
                          k.reflectSpread,
-                         k.maxBubbleSpeed,
+                         std::min(k.maxBubbleSpeed, SPLASH_SPEED_LIMIT),
                          static_cast<uint32_t>(begin)};
   // Slot by slot, as the kernel's loop goes, each over the whole chunk.
   alignas(32) int32_t hitsThisStep[CHUNK] = {};

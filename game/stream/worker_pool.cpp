@@ -1,8 +1,8 @@
 #include "game/stream/worker_pool.h"
 
-#include <sched.h>
-
 #include <algorithm>
+
+#include "engine/base/cpu_count.h"
 
 namespace Stream {
 
@@ -12,12 +12,7 @@ namespace {
 constexpr int SPIN_BEFORE_SLEEP = 2000;
 }  // namespace
 
-int WorkerPool::AvailableCpus() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
-  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
+int WorkerPool::AvailableCpus() { return Engine::UsableCpuCount(); }
 
 WorkerPool::WorkerPool(int threads) {
   if (threads <= 0) threads = std::min(AvailableCpus(), 4);

@@ -2,7 +2,6 @@
 
 #include "engine/base/random.h"
 #include "engine/object/type_registry.h"
-#include "kits/flocking/FlockLead.h"
 
 namespace TQGameplay {
 namespace {
@@ -27,36 +26,15 @@ void FlockAgent::Start() {
       m_minPersonalSpaceWeighting + (m_maxPersonalSpaceWeighting - m_minPersonalSpaceWeighting) * Engine::Random::value();
 }
 
-void FlockAgent::SetFlockLead(FlockLead* flockLead) {
-  if (FlockLead* current = m_flockLead.get()) current->RemoveAgent(this);
-  m_flockLead = flockLead;
-  if (flockLead) flockLead->RegisterFlockAgent(this);
+void FlockAgent::SetFlockLead(IFlock* flock) {
+  if (IFlock* current = m_flockLead.get()) current->RemoveAgent(this);
+  m_flockLead = flock;
+  if (flock) flock->RegisterFlockAgent(this);
 }
 
 Engine::Vector3 FlockAgent::CalculateFlockVelocity() {
-  FlockLead* lead = m_flockLead.get();
-  if (!lead || !lead->HasLeader()) return {};
-  float wR = lead->RepulsionWeighting();
-  const float wV = lead->VelocityMatchWeighting();
-  const float wA = lead->AttractionWeighting();
-
-  const Engine::Vector3 match = lead->GetLeadVelocity();
-  const Engine::Vector3 repel = lead->CumulativeRepulsiveForce(this);
-  Engine::Vector3 attraction;
-  if (m_followMode == FollowMode::DONT_MOVE_TOWARDS_LEADER) {
-    wR *= 0.05f;
-  } else if (Engine::Transform* leader = lead->GetLeadTransform()) {
-    const Engine::Vector3 here = transform()->position();
-    const Engine::Vector3 there = leader->position();
-    const Engine::Vector3 d{there.x - here.x, 0.0f, there.z - here.z};
-    const float s = d.magnitude();
-    const float minRange = lead->MinAttractionRange();
-    const float maxRange = lead->MaxAttractionRange();
-    // Equal ranges leave no ramp: no pull inside, full pull beyond.
-    const float f = maxRange != minRange ? Engine::Mathf::Clamp01((s - minRange) / (maxRange - minRange)) : (s > minRange ? 1.0f : 0.0f);
-    attraction = d.normalized() * f;
-  }
-  return match * wV + attraction * wA + repel * (wR * m_personalSpaceWeighting);
+  IFlock* flock = m_flockLead.get();
+  return flock ? flock->FlockVelocity(this) : Engine::Vector3{};
 }
 
 void FlockAgent::Update() {
@@ -67,7 +45,7 @@ void FlockAgent::Update() {
   }
   if (IFlockableAgent* driven = m_flockableAgent.get()) driven->SetVelocity(v);
   // The mover may have moved this agent at once: the agents after it must see it there.
-  if (FlockLead* lead = m_flockLead.get()) lead->AgentMoved(this);
+  if (IFlock* flock = m_flockLead.get()) flock->AgentMoved(this);
 }
 
 }  // namespace TQGameplay

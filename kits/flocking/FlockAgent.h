@@ -1,7 +1,8 @@
 #pragma once
-// One member of a flock. Each frame it computes a velocity from three rules (match the
-// leader's velocity, move towards the leader when too far away, keep away from neighbours),
-// limits it to the lead's maximum speed and hands it to the object it drives.
+// One member of a flock. Each frame it asks its flock for a velocity by the flock's rules,
+// limits it to the flock's maximum speed and hands it to the object it drives.
+
+#include <array>
 
 #include "engine/object/behaviour.h"
 #include "engine/object/type_registry_fwd.h"
@@ -10,8 +11,6 @@
 
 namespace TQGameplay {
 
-class FlockLead;
-
 class FlockAgent : public Engine::Behaviour {
  public:
   enum class FollowMode { NORMAL = 0, DONT_MOVE_TOWARDS_LEADER = 1 };
@@ -19,13 +18,13 @@ class FlockAgent : public Engine::Behaviour {
   void RegisterFlockableAgent(IFlockableAgent* agent) { m_flockableAgent = agent; }
   void SetCanMove(bool canMove) { m_canMove = canMove; }
   void SetFollowMode(FollowMode followMode) { m_followMode = followMode; }
-  /// Leaves the current lead (if any) and joins `flockLead` (if not null).
-  void SetFlockLead(FlockLead* flockLead);
+  /// Leaves the current flock (if any) and joins `flock` (if not null).
+  void SetFlockLead(IFlock* flock);
   void RemoveFlockLead() { SetFlockLead(nullptr); }
-  /// Zero without a lead or when the lead has no leader.
+  /// Zero without a flock or when the flock has no leader.
   Engine::Vector3 CalculateFlockVelocity();
 
-  FlockLead* flockLead() const { return m_flockLead.get(); }
+  IFlock* flockLead() const { return m_flockLead.get(); }
   FollowMode followMode() const { return m_followMode; }
   bool canMove() const { return m_canMove; }
   float personalSpaceWeighting() const { return m_personalSpaceWeighting; }
@@ -52,7 +51,7 @@ class FlockAgent : public Engine::Behaviour {
   float m_maxPersonalSpaceWeighting = 1.25f;
   bool m_canMove = true;
   float m_personalSpaceWeighting = 1.0f;
-  Engine::Ref<FlockLead> m_flockLead;
+  InterfaceRef<IFlock> m_flockLead;
   Engine::Vector3 m_lastKnownVelocity;
   InterfaceRef<IFlockableAgent> m_flockableAgent;
   FollowMode m_followMode = FollowMode::NORMAL;

@@ -228,6 +228,31 @@ FlockAgent* FlockLead::GetClosestAgentThatCanDoSomething(const FlockAgent* fromA
   return best;
 }
 
+Engine::Vector3 FlockLead::FlockVelocity(const FlockAgent* agent) {
+  if (!agent || !HasLeader()) return {};
+  float wR = m_repulsionWeighting;
+  const float wV = m_velocityMatchWeighting;
+  const float wA = m_attractionWeighting;
+
+  const Engine::Vector3 match = GetLeadVelocity();
+  const Engine::Vector3 repel = CumulativeRepulsiveForce(agent);
+  Engine::Vector3 attraction;
+  if (agent->followMode() == FlockAgent::FollowMode::DONT_MOVE_TOWARDS_LEADER) {
+    wR *= 0.05f;
+  } else if (Engine::Transform* leader = GetLeadTransform()) {
+    const Engine::Vector3 here = agent->transform()->position();
+    const Engine::Vector3 there = leader->position();
+    const Engine::Vector3 d{there.x - here.x, 0.0f, there.z - here.z};
+    const float s = d.magnitude();
+    const float minRange = m_minAttractionRange;
+    const float maxRange = m_maxAttractionRange;
+    // Equal ranges leave no ramp: no pull inside, full pull beyond.
+    const float f = maxRange != minRange ? Engine::Mathf::Clamp01((s - minRange) / (maxRange - minRange)) : (s > minRange ? 1.0f : 0.0f);
+    attraction = d.normalized() * f;
+  }
+  return match * wV + attraction * wA + repel * (wR * agent->personalSpaceWeighting());
+}
+
 Engine::Vector3 FlockLead::GetCentrePosition() const {
   Engine::Vector3 sum = transform()->position();
   float count = 1.0f;

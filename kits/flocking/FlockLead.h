@@ -22,9 +22,7 @@
 
 namespace TQGameplay {
 
-class FlockAgent;
-
-class FlockLead : public Engine::Behaviour {
+class FlockLead : public Engine::Behaviour, public IFlock {
  public:
   using CanAgentDoSomething = std::function<bool(FlockAgent*)>;
   enum class NeighbourSearch { AUTO, ALL_PAIRS, GRID };
@@ -43,8 +41,11 @@ class FlockLead : public Engine::Behaviour {
   Engine::Transform* GetLeadTransform() const;
 
   /// Adds the agent once (a second registration is refused) and returns the number of agents.
-  int32_t RegisterFlockAgent(FlockAgent* agent);
-  void RemoveAgent(FlockAgent* agentToRemove);
+  int32_t RegisterFlockAgent(FlockAgent* agent) override;
+  void RemoveAgent(FlockAgent* agentToRemove) override;
+  /// Matches the leader's velocity, moves towards the leader when too far away (unless the
+  /// agent is told not to) and keeps away from neighbours.
+  Engine::Vector3 FlockVelocity(const FlockAgent* agent) override;
   void ClearAgentList() {
     m_flockAgentPawns.clear();
     ++m_listVersion;
@@ -57,7 +58,7 @@ class FlockLead : public Engine::Behaviour {
   float RepulsiveForce(float distance) const;
   Engine::Vector3 CumulativeRepulsiveForce(const FlockAgent* fromAgent);
   /// The agent has moved since the frame's first query: its grid entry follows.
-  void AgentMoved(const FlockAgent* agent);
+  void AgentMoved(const FlockAgent* agent) override;
   FlockAgent* GetClosestAgent(const FlockAgent* fromTarget) const;
   /// `radius` bounds the squared distance (4 admits agents up to 2 units away).
   FlockAgent* GetClosestAgentThatCanDoSomething(const FlockAgent* fromAgent, const CanAgentDoSomething& canDoDelegate,
@@ -75,7 +76,7 @@ class FlockLead : public Engine::Behaviour {
   float RepulsionWeighting() const { return m_repulsionWeighting; }
   float VelocityMatchWeighting() const { return m_velocityMatchWeighting; }
   float AttractionWeighting() const { return m_attractionWeighting; }
-  float MaxVelocity() const { return m_maxVelocity; }
+  float MaxVelocity() const override { return m_maxVelocity; }
   void SetAttractionRanges(float minRange, float maxRange) {
     m_minAttractionRange = minRange;
     m_maxAttractionRange = maxRange;

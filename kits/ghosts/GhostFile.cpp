@@ -1,10 +1,11 @@
 #include "kits/ghosts/GhostFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -12,6 +13,10 @@
 #include <random>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/base/charconv.h"
+#include "engine/base/log.h"
+#include "engine/prefs/saved_files_sync.h"
 
 
 namespace TQGameplay::GhostFile {
@@ -22,12 +27,12 @@ using Json = nlohmann::json;
 void PutFloat(std::string& out, float v) {
   // Samples are finite (the manager refuses others), so the text is always valid JSON.
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, std::isfinite(v) ? v : 0.0f);
+  auto r = Engine::ToChars(buf, buf + sizeof buf, std::isfinite(v) ? v : 0.0f);
   out.append(buf, r.ptr);
 }
 void PutInt(std::string& out, int64_t v) {
   char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  auto r = Engine::ToChars(buf, buf + sizeof buf, v);
   out.append(buf, r.ptr);
 }
 void PutVector(std::string& out, Engine::Vector3 v) {
@@ -347,8 +352,13 @@ bool Read(std::string_view text, GhostData& out, std::string& error) {
 
 bool ReadFile(const std::filesystem::path& file, std::string& text, std::string& error) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
+  const std::filesystem::file_status status = std::filesystem::status(file, ec);
+  if (status.type() == std::filesystem::file_type::not_found) {
     error = "no such file";
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    error = ec ? ec.message() : "not a regular file";
     return false;
   }
   const uintmax_t size = std::filesystem::file_size(file, ec);
@@ -373,6 +383,45 @@ bool ReadFile(const std::filesystem::path& file, std::string& text, std::string&
   }
   return true;
 }
+
+void RemoveStaleTemporaries(const std::filesystem::path& folder) {
+  // Names are "<recording>.bytes.tmp-<pid>-<n>"; a live process may still be writing its own.
+  constexpr std::string_view MARK = ".tmp-";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    const size_t at = name.rfind(MARK);
+    if (at == std::string::npos) continue;
+    const char* first = name.data() + at + MARK.size();
+    const char* last = name.data() + name.size();
+    pid_t pid = 0;
+    const auto parsed = std::from_chars(first, last, pid);
+    if (parsed.ec != std::errc() || parsed.ptr == last || *parsed.ptr != '-' || pid <= 0) continue;
+    if (pid != ::getpid() && !(::kill(pid, 0) != 0 && errno == ESRCH)) continue;
+    std::error_code removed;
+    if (!std::filesystem::remove(entry.path(), removed) && removed)
+      Engine::Log::Warning("GhostManager: could not remove the stale temporary file ", entry.path().string(), " (", removed.message(), ")");
+  }
+}
+
+namespace {
+
+// Gives `temp` the name `file` unless that name is taken (errno EEXIST): link() refuses an existing
+// name, where rename() would replace it. A file system without hard links (the browser's) has
+// the name checked first and then renamed to; the game is the only writer there.
+int LinkNew(const std::filesystem::path& temp, const std::filesystem::path& file) {
+  if (::link(temp.c_str(), file.c_str()) == 0) return 0;
+  if (errno != EMLINK && errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP) return -1;
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  if (errno != ENOENT) return -1;
+  return ::rename(temp.c_str(), file.c_str());
+}
+
+}  // namespace
 
 WriteResult WriteNew(const std::filesystem::path& file, std::string_view text, std::string& error) {
   std::random_device rd;
@@ -400,8 +449,7 @@ WriteResult WriteNew(const std::filesystem::path& file, std::string_view text, s
     ::unlink(temp.c_str());
     return WriteResult::WriteFailed;
   }
-  // link() refuses an existing name, where rename() would replace it.
-  const int linked = ::link(temp.c_str(), file.c_str());
+  const int linked = LinkNew(temp, file);
   const int linkErrno = errno;
   ::unlink(temp.c_str());
   if (linked != 0) {
@@ -413,6 +461,7 @@ WriteResult WriteNew(const std::filesystem::path& file, std::string_view text, s
     ::fsync(dir);
     ::close(dir);
   }
+  Engine::SyncSavedFiles();
   return WriteResult::Written;
 }
 

@@ -24,6 +24,8 @@ std::string Write(const GhostData& data);
 bool Read(std::string_view text, GhostData& out, std::string& error);
 /// Reads a file of at most MAX_FILE_BYTES; false with `error` when it cannot.
 bool ReadFile(const std::filesystem::path& file, std::string& text, std::string& error);
+/// Removes the temporary files that writers which are no longer running left in `folder`.
+void RemoveStaleTemporaries(const std::filesystem::path& folder);
 enum class WriteResult {
   Written,
   NameTaken,     // `file` exists already

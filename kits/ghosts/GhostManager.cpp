@@ -10,6 +10,7 @@
 #include "engine/object/type_registry.h"
 #include "engine/scene/resources.h"
 #include "kits/ghosts/GhostFile.h"
+#include "engine/base/asset_root.h"
 
 namespace TQGameplay {
 namespace {
@@ -38,11 +39,16 @@ bool CheckId(const std::string& id) {
                      " letters, digits, '_' or '-'");
   return false;
 }
-bool NameExists(const std::string& name) {
+// Anything under the name takes its number, even what is not a recording (a folder, a FIFO, a
+// dangling link): a save never goes there, and the count goes on past it to the next ones.
+bool Taken(const std::filesystem::path& file) {
   std::error_code ec;
-  if (std::filesystem::is_regular_file(FileIn(GhostManager::BuiltInFolder(), name), ec)) return true;
+  return std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found;
+}
+bool NameExists(const std::string& name) {
+  if (Taken(FileIn(GhostManager::BuiltInFolder(), name))) return true;
   const std::filesystem::path saved = GhostManager::SavedFolder();
-  return !saved.empty() && std::filesystem::is_regular_file(FileIn(saved, name), ec);
+  return !saved.empty() && Taken(FileIn(saved, name));
 }
 
 }  // namespace
@@ -52,7 +58,10 @@ void GhostManager::Reflect(Engine::TypeBuilder<GhostManager>& t) {
   t.Field("m_useRubberBandingOnPlay", &GhostManager::m_useRubberBandingOnPlay);
 }
 
-void GhostManager::Init() { m_record = false; }
+void GhostManager::Init() {
+  m_record = false;
+  if (const std::filesystem::path saved = SavedFolder(); !saved.empty()) GhostFile::RemoveStaleTemporaries(saved);
+}
 
 bool GhostManager::SetFrameRate(float rate) {
   if (!(rate > 0.0f) || !std::isfinite(rate)) {
@@ -137,6 +146,7 @@ void GhostManager::AddMetadata(int32_t key, int32_t value) {
 bool GhostManager::FinishRecording(const std::string& id) {
   if (!m_record) return false;
   m_finishingTime = SinceLevelLoad() - m_recordingStartTime;
+  m_lastSavedName.clear();
   const bool saved = Save(id);
   m_record = false;
   return saved;
@@ -151,8 +161,9 @@ bool GhostManager::Save(const std::string& id) {
   }
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
+  if (!ec && !std::filesystem::is_directory(folder, ec)) ec = std::make_error_code(std::errc::not_a_directory);
   if (ec) {
-    Engine::Log::Error(ec.message(), "\n Cannot create file.");
+    Engine::Log::Error("GhostManager: the recordings folder ", folder.string(), ": ", ec.message(), "\n Cannot create file.");
     return false;
   }
   GhostData data;
@@ -168,7 +179,9 @@ bool GhostManager::Save(const std::string& id) {
     Engine::Log::Debug("GhostManager: saving ", file.string());
     std::string error;
     switch (GhostFile::WriteNew(file, GhostFile::Write(data), error)) {
-      case GhostFile::WriteResult::Written: return true;
+      case GhostFile::WriteResult::Written:
+        m_lastSavedName = name;
+        return true;
       case GhostFile::WriteResult::NameTaken: continue;
       case GhostFile::WriteResult::CreateFailed:
         Engine::Log::Error(file.string(), ": ", error, "\n Cannot create file.");
@@ -212,7 +225,7 @@ std::string GhostManager::NextFileName(const std::string& id) const {
   return GhostFileName(id, FileCount(id));
 }
 
-std::filesystem::path GhostManager::BuiltInFolder() { return Engine::Resources::AssetRoot() / "Resources" / STORE_PATH; }
+std::filesystem::path GhostManager::BuiltInFolder() { return Engine::AssetRoot() / "Resources" / STORE_PATH; }
 
 std::filesystem::path GhostManager::SavedFolder() {
   if (s_dataFolder && !s_dataFolder->empty()) return *s_dataFolder / "Resources" / STORE_PATH;
@@ -230,16 +243,17 @@ std::shared_ptr<GhostData> GhostManager::LoadGhostData(const std::string& fileNa
   }
   std::vector<std::filesystem::path> candidates{FileIn(BuiltInFolder(), fileName)};
   if (const std::filesystem::path saved = SavedFolder(); !saved.empty()) candidates.push_back(FileIn(saved, fileName));
+  // A damaged copy is named and the next one is tried: a bad built-in file hides no saved one.
+  bool found = false;
   for (const std::filesystem::path& file : candidates) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) continue;
+    if (!Taken(file)) continue;
+    found = true;
     std::string text, error;
     auto data = std::make_shared<GhostData>();
     if (GhostFile::ReadFile(file, text, error) && GhostFile::Read(text, *data, error)) return data;
     Engine::Log::Error(STORE_PATH, fileName, " (", file.string(), "): ", error, "\n Cannot open file.");
-    return nullptr;
   }
-  Engine::Log::Error(STORE_PATH, fileName, "\n Cannot open file.");
+  if (!found) Engine::Log::Error(STORE_PATH, fileName, "\n Cannot open file.");
   return nullptr;
 }
 

@@ -46,6 +46,10 @@ class GhostManager : public TQCore::Utils::MonoSingleton<GhostManager> {
   /// Ends the recording and saves it under the next free number of `id`. False when the id
   /// is refused or the file cannot be written (the log says why).
   bool FinishRecording(const std::string& id);
+  /// The name the last FinishRecording saved under ("Track_l3_g2"); empty when it saved nothing.
+  const std::string& lastSavedName() const { return m_lastSavedName; }
+  /// Ends the recording without saving it (a run that stops before the recording's end).
+  void DiscardRecording() { m_record = false; }
   /// Event numbers wrap at 32; a negative number is refused.
   void RecordEvent(int32_t recordedEvent);
   void AddMetadata(int32_t key, Engine::Vector3 value);
@@ -97,6 +101,7 @@ class GhostManager : public TQCore::Utils::MonoSingleton<GhostManager> {
   void StoreSample(Engine::Vector3 pos, Engine::Quaternion rot);
   int32_t EncodePendingEvents();
   bool Save(const std::string& id);
+  std::string m_lastSavedName;
 
   float m_frameRate = 30.0f;
   bool m_useRubberBandingOnPlay = false;

@@ -10,7 +10,10 @@ namespace TQGameplay {
 
 void Pattern::Awake() {
   m_movements.clear();
-  for (PatternMovement* m : gameObject()->GetComponents<PatternMovement>()) m_movements.emplace_back(m);
+  for (PatternMovement* m : gameObject()->GetComponents<PatternMovement>()) {
+    m->JoinPattern();
+    m_movements.emplace_back(m);
+  }
 }
 
 void Pattern::Start() {

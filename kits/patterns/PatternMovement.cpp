@@ -5,7 +5,6 @@
 #include "engine/base/time.h"
 #include "engine/object/game_object.h"
 #include "engine/object/type_registry.h"
-#include "kits/patterns/Pattern.h"
 
 namespace TQGameplay {
 
@@ -24,15 +23,17 @@ struct EndingMovement {
 }  // namespace
 
 void PatternMovement::Awake() {
-  if (GetComponent<Pattern>()) {
-    m_playAtStart = false;
-    m_loops = 0;
-    m_timeOffset = 0.0f;
-    m_pingpong = false;
-  }
   m_timer = m_initialTime;
   m_internalReversed = m_reversed;
   m_currentLoops = m_loops;
+}
+
+void PatternMovement::JoinPattern() {
+  m_playAtStart = false;
+  m_loops = 0;
+  m_currentLoops = 0;
+  m_timeOffset = 0.0f;
+  m_pingpong = false;
 }
 
 void PatternMovement::Start() {

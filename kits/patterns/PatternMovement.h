@@ -22,6 +22,9 @@ class PatternMovement : public Engine::Behaviour {
 
   void Awake() override;
   void Start() override;
+  /// Called by the pattern that chains this movement: it no longer plays, loops, offsets or
+  /// ping-pongs on its own.
+  void JoinPattern();
   void Update() override;
   /// One step of `deltaTime` seconds (times the speed), as every frame runs while active.
   void Advance(float deltaTime);

@@ -51,7 +51,7 @@ class CamerasController : public Engine::Behaviour {
   // Each shot carries a lens (a camera that does not render) so that the framing helper
   // places the shot itself; the brain then blends the rendering camera there.
   void FrameAll() {
-    GameCamera* live = CameraManager::Instance()->TryGetCamera(requested);
+    TQGameplay::SwitchableCamera* live = CameraManager::Instance()->TryGetCamera(requested);
     if (!live) return;
     std::vector<Engine::GameObject*> objects;
     for (const auto& s : shapes)

@@ -40,6 +40,7 @@ struct State {
   Engine::Ref<Engine::VideoPlayer> video;
   Engine::Ref<TQTools::CPIFTUE> hint;
   Engine::Ref<Engine::GameObject> levelComplete;
+  Engine::Ref<Engine::Text> videoNotice;
   std::shared_ptr<Engine::Material> screenMaterial;
 };
 State& S() {
@@ -50,12 +51,14 @@ int g_reloads = 0;
 
 void Build();
 
-/// Shows the video's picture on its quad once the video has one.
+/// Shows the video's picture on its quad once the video has one, or why there is none.
 class VideoScreen : public Engine::Behaviour {
  public:
   void LateUpdate() override {
     Engine::VideoPlayer* v = S().video.get();
     if (v && v->texture()) S().screenMaterial->SetTexture("_MainTex", v->texture());
+    Engine::Text* notice = S().videoNotice.get();
+    if (v && notice && notice->text() != v->failure()) notice->SetText(v->failure());
   }
 };
 
@@ -99,6 +102,13 @@ void BuildUi() {
   hintText->SetAlignment(Engine::TextAnchor::MiddleCenter);
   hintText->SetText("Hold to play");
   S().hint = hint->gameObject()->AddComponent<TQTools::CPIFTUE>();
+
+  Engine::RectTransform* notice = UiChild("VideoNotice", canvas->transform(), {0.05f, 0.24f}, {0.95f, 0.34f});
+  auto* noticeText = notice->gameObject()->AddComponent<Engine::Text>();
+  noticeText->SetFontSize(22);
+  noticeText->SetColor({1.0f, 0.85f, 0.5f, 1});
+  noticeText->SetAlignment(Engine::TextAnchor::MiddleCenter);
+  S().videoNotice = noticeText;
 
   Engine::RectTransform* panel = UiChild("LevelComplete", canvas->transform(), {0.1f, 0.35f}, {0.9f, 0.65f});
   panel->gameObject()->AddComponent<Engine::Image>()->SetColor({0.1f, 0.3f, 0.5f, 0.9f});

@@ -87,15 +87,20 @@ class PlayerRecorder : public Engine::Behaviour {
     ghosts->Record(transform()->position(), transform()->rotation());
     if (Engine::Time::timeSinceLevelLoad() >= RECORD_SECONDS) Finish();
   }
-  void OnApplicationQuit() override { Finish(); }
+  // A run that ends early keeps no recording: a short one would play back as the fastest.
+  void OnApplicationQuit() override {
+    GhostManager* ghosts = GhostManager::Instance();
+    if (!ghosts || !ghosts->isRecording()) return;
+    ghosts->DiscardRecording();
+    S().recorder = "unfinished";
+  }
 
  private:
   void Finish() {
     GhostManager* ghosts = GhostManager::Instance();
     if (!ghosts || !ghosts->isRecording()) return;
-    const std::string name = ghosts->NextFileName(ID);
     S().recorder = ghosts->FinishRecording(ID) ? "saved" : "failed";
-    if (S().recorder == "saved") S().saved = name;
+    S().saved = ghosts->lastSavedName();
   }
 };
 

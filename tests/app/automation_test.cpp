@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <fstream>
@@ -7,6 +8,9 @@
 #include "app/automation.h"
 #include "app/options.h"
 #include "engine/input/input.h"
+#include "engine/base/log.h"
+#include "engine/object/world.h"
+#include "engine/scene/scene_manager.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/scratch_dir.h"
 
@@ -114,15 +118,23 @@ TEST(ScriptParse, AByteOrderMarkIsSkipped) {
   EXPECT_THROW(ParseScript("wait 1f\n\xEF\xBB\xBFwait 3f\n"), ScriptError) << "only at the very start";
 }
 
-TEST(ScriptFile, AFolderOrAMissingFileIsAnError) {
+TEST(ScriptFile, OnlyARegularFileOfAtMostOneMebibyteIsRead) {
   MillraceTest::ScratchFolder tmp("app");
   std::ofstream(tmp / "ok.script") << "wait 1f\n";
   EXPECT_EQ(ReadScriptFile((tmp / "ok.script").string()), "wait 1f\n");
+  std::ofstream(tmp / "full.script") << std::string(MAX_SCRIPT_BYTES - 1, '#') << "\n";
+  EXPECT_EQ(ReadScriptFile((tmp / "full.script").string()).size(), MAX_SCRIPT_BYTES);
+  std::ofstream(tmp / "big.script") << std::string(MAX_SCRIPT_BYTES, '#') << "\n";
+  ASSERT_EQ(::mkfifo((tmp / "fifo.script").c_str(), 0600), 0);
+  std::filesystem::create_symlink("loop.script", tmp / "loop.script");
   struct Case {
     std::filesystem::path file;
     const char* mentions;
   };
-  for (const Case& c : {Case{tmp.Path(), "is a folder, not a script"}, Case{tmp / "missing.script", "cannot be read (No such file"}}) {
+  for (const Case& c : {Case{tmp.Path(), "is a folder, not a script"}, Case{tmp / "missing.script", "cannot be read (No such file"},
+                        Case{"/dev/zero", "is not a regular file"}, Case{tmp / "fifo.script", "is not a regular file"},
+                        Case{tmp / "big.script", "is 1048577 bytes long; a script may have at most 1 MiB"},
+                        Case{tmp / "loop.script", "cannot be read (Too many levels of symbolic links"}}) {
     try {
       ReadScriptFile(c.file.string());
       ADD_FAILURE() << "no error for " << c.file;
@@ -230,12 +242,34 @@ TEST_F(RunnerTest, StepsFeedThePointerFrameByFrame) {
   EXPECT_TRUE(Engine::Application::isQuitting()) << "the run ends after the last step";
 }
 
+TEST_F(RunnerTest, TheFirstStepWaitsForTheScenesOfTheFirstFrame) {
+  // As the game starts: the first scene, when it is up, loads the one that holds the button.
+  Engine::SceneManager::BuildSceneAsync("Bootstrap", [] {
+    Engine::SceneManager::BuildSceneAsync("Stage1", [] { Engine::GameObject::Create("StartButton"); });
+  });
+  AutomationHooks hooks;
+  hooks.uiCentre = [](const std::string& name) -> std::optional<Engine::Vector2> {
+    if (!Engine::World::Get().Find(name)) return std::nullopt;
+    return Engine::Vector2(12, 34);
+  };
+  AutomationRunner runner(ParseScript("press StartButton\n"), hooks, true);
+  Engine::Application::Get().AddSystem(&runner);
+  std::string log;
+  Engine::Log::SetCapture(&log);
+  bool pressed = false;
+  for (int f = 0; f < 20 && Engine::Application::Get().RunFrame(); ++f)
+    pressed |= Engine::Input::GetMouseButtonDown(0) && Engine::Input::mousePosition().x == 12.0f;
+  Engine::Log::SetCapture(nullptr);
+  EXPECT_TRUE(pressed) << log;
+  EXPECT_EQ(log.find("no UI element"), std::string::npos) << log;
+}
+
 TEST_F(RunnerTest, AWaitAtTheEndIsWaitedFor) {
   struct Case {
     const char* script;
-    int frames;  // frames that run before the quit
+    int frames;  // frames that run before the quit, the first one (the first scene's) included
   };
-  for (Case c : {Case{"wait 5s\n", 300}, Case{"wait 30f\n", 30}, Case{"tap 1 1\nwait 10f\n", 11}}) {
+  for (Case c : {Case{"wait 5s\n", 301}, Case{"wait 30f\n", 31}, Case{"tap 1 1\nwait 10f\n", 12}}) {
     ResetEngine(60.0);
     AutomationRunner runner(ParseScript(c.script), {}, true);
     Engine::Application::Get().AddSystem(&runner);

@@ -6,6 +6,7 @@
 #include "core/MonoSingleton.h"
 #include "engine/object/type_registry.h"
 #include "tests/core/core_fixture.h"
+#include "engine/base/asset_root.h"
 
 using namespace Engine;
 using TQCore::Utils::MonoSingleton;
@@ -84,7 +85,7 @@ TEST_F(SingletonTest, NothingIsCreatedAfterQuit) {
 
 TEST_F(SingletonTest, ConfigParamsFoundUnderConfigsWithDefaults) {
   TQCore::RegisterCoreTypes(TypeRegistry::Get());
-  Resources::SetAssetRoot(TEST_ASSET_DIR);
+  SetAssetRoot(TEST_ASSET_DIR);
   ConfigParams::SetInstance(nullptr);
   ConfigParams* c = ConfigParams::Instance();
   ASSERT_NE(c, nullptr) << "found as Configs/ConfigParams";
@@ -96,9 +97,9 @@ TEST_F(SingletonTest, ConfigParamsFoundUnderConfigsWithDefaults) {
   EXPECT_EQ(c->ballonMoney, 10);
   EXPECT_EQ(ConfigParams::Instance(), c) << "loaded once";
   ConfigParams::SetInstance(nullptr);
-  Resources::SetAssetRoot("/nonexistent");
+  SetAssetRoot("/nonexistent");
   EXPECT_EQ(ConfigParams::Instance(), nullptr);
-  Resources::SetAssetRoot(TEST_ASSET_DIR);
+  SetAssetRoot(TEST_ASSET_DIR);
   EXPECT_NE(ConfigParams::Instance(), nullptr) << "a miss is retried";
 }
 

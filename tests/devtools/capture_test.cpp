@@ -9,6 +9,7 @@
 #include "engine/base/time.h"
 #include "engine/object/game_object.h"
 #include "engine/object/world.h"
+#include "engine/base/asset_root.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scene_manager.h"
 #include "tests/support/engine_fixture.h"
@@ -183,7 +184,7 @@ TEST_F(CaptureTest, ContinueReloadsTheActiveSceneByDefault) {
   MillraceTest::ScratchFolder assets("devtools-capture");
   std::filesystem::create_directories(assets.Path() / "scenes");
   std::ofstream(assets.Path() / "scenes" / "Capture.json") << R"({"type": "Scene", "objects": [{"name": "FromTheFile"}]})";
-  Engine::Resources::SetAssetRoot(assets.Path());
+  Engine::SetAssetRoot(assets.Path());
   Engine::SceneManager::SetBuildIndex({"scenes/Capture"});
   Engine::SceneManager::LoadScene("Capture");
   Step();

@@ -4,6 +4,7 @@
 #include "economy/ItemInventory.h"
 #include "engine/scene/resources.h"
 #include "tests/economy/economy_fixture.h"
+#include "engine/base/asset_root.h"
 
 using namespace TQGameplay;
 using Ids = std::vector<std::string>;
@@ -203,7 +204,7 @@ TEST_F(InventoryTest, InventoriesAreIndependent) {
 }
 
 TEST_F(InventoryTest, DefaultsFromItemDefinitions) {
-  Engine::Resources::SetAssetRoot(TEST_ASSET_DIR);
+  Engine::SetAssetRoot(TEST_ASSET_DIR);
   auto hat = Engine::Resources::Load<InventoryItemData>("Items/Item-Hat");
   auto crown = Engine::Resources::Load<InventoryItemData>("Items/Item-Crown");
   ASSERT_TRUE(hat && crown);

@@ -230,7 +230,7 @@ class UpgradeAssetTest : public MillraceTest::EconomyFixture {
  protected:
   void SetUp() override {
     EconomyFixture::SetUp();
-    Engine::Resources::SetAssetRoot(TEST_ASSET_DIR);
+    Engine::SetAssetRoot(TEST_ASSET_DIR);
   }
 };
 
@@ -281,7 +281,7 @@ TEST_F(UpgradeAssetTest, MalformedDefinitionsNameFileAndField) {
 }
 
 TEST_F(UpgradeAssetTest, GameDefinitionsLoadAndGrow) {
-  Engine::Resources::SetAssetRoot(Engine::BuiltInAssetRoot());
+  Engine::SetAssetRoot(Engine::BuiltInAssetRoot());
   for (const char* path : {"Upgrades/Upgrade-Flow", "Upgrades/Upgrade-Wheel"}) {
     SCOPED_TRACE(path);
     auto d = Engine::Resources::Load<UpgradeData>(path);

@@ -14,6 +14,7 @@
 #include "economy/UpgradeManager.h"
 #include "engine/scene/resources.h"
 #include "tests/economy/economy_fixture.h"
+#include "engine/base/asset_root.h"
 
 using namespace TQGameplay;
 
@@ -23,7 +24,7 @@ class UpgradePersistenceTest : public MillraceTest::EconomyFixture {
  protected:
   void SetUp() override {
     EconomyFixture::SetUp();
-    Engine::Resources::SetAssetRoot(TEST_ASSET_DIR);
+    Engine::SetAssetRoot(TEST_ASSET_DIR);
   }
   void RegisterGameUpgrades(UpgradeManager& r) {
     r.Register("flow", Engine::Resources::Load<UpgradeData>("Upgrades/Upgrade-Minimal"), 0);

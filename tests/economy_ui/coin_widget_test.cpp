@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "economy/ui/CoinWidget.h"
 #include "economy/ui/UpgradeButton.h"
 #include "engine/scene/resources.h"
@@ -94,7 +96,7 @@ TEST_F(CoinWidgetTest, RollsFrom100To200AQuarterOfTheRestPerStepWithOneTallySoun
   EXPECT_FLOAT_EQ(play.pitch, 1.0f);
   EXPECT_EQ(play.frame, roll.frames.front()) << "at the first step";
   const auto& stop = audio.requests[1];
-  EXPECT_EQ(stop.what, "stop");
+  EXPECT_EQ(stop.what, "stopclip") << "only the tally stops: a purchase sounding over it plays on";
   EXPECT_EQ(stop.channel, 2);
   EXPECT_EQ(stop.frame, roll.frames.back() + 2) << "on the step after it arrives";
   EXPECT_FALSE(widget->audioPlayed());
@@ -219,11 +221,29 @@ TEST_F(CoinWidgetTest, TheNumberFormatWritesTheBalance) {
   for (const Case& c : {Case{"#,##0", 1052, "$1,052"}, Case{"#,##0", 1234567, "$1,234,567"}, Case{"#,##0", -2633, "$-2,633"},
                         Case{"", 1052, "$1052"}}) {
     SetBalance(c.balance);
-    Make({{"m_numberFormat", c.format}});
+    Make({{"m_numberFormat", c.format}, {"m_shortenFrom", 0}});
     Step();
     EXPECT_EQ(Label(), c.shown) << "format '" << c.format << "'";
     Engine::DestroyImmediate(widget->gameObject());
   }
+}
+
+TEST_F(CoinWidgetTest, LargeBalancesAreShortenedToThreeFiguresFromTheConfiguredSize) {
+  struct Case {
+    int64_t balance;
+    const char* shown;
+  };
+  for (const Case& c : {Case{999999, "$999,999"}, Case{1000000, "$1.00M"}, Case{1999999, "$1.99M"}, Case{12345678, "$12.3M"},
+                        Case{2000000000, "$2.00B"}, Case{987654321098, "$987B"}, Case{-3500000, "$-3.50M"},
+                        Case{INT64_MAX, "$9223Q"}}) {
+    SetBalance(c.balance);
+    Make({{"m_numberFormat", "#,##0"}, {"m_shortenFrom", 1000000}});
+    Step();
+    EXPECT_EQ(Label(), c.shown) << c.balance;
+    Engine::DestroyImmediate(widget->gameObject());
+  }
+  EXPECT_EQ(CoinWidget::ShortAmount(INT64_MIN), "-9223Q") << "the most negative value has a magnitude too";
+  EXPECT_EQ(CoinWidget::ShortAmount(1500), "1.50K");
 }
 
 TEST_F(CoinWidgetTest, PrefixSuffixNegativeNumbersAndMissingLabels) {

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "kits/ghosts/GhostFile.h"
 #include "tests/kits/ghost_fixture.h"
 
@@ -67,6 +72,75 @@ TEST_F(GhostFixture, NoDataFolderMeansNoSave) {
   manager->StartRecording({}, Engine::Quaternion::identity());
   EXPECT_FALSE(manager->FinishRecording("1"));
   EXPECT_NE(log.find("no data folder"), std::string::npos);
+}
+
+TEST_F(GhostFixture, WhatIsNotARecordingUnderANameHidesNoOtherRecording) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+  };
+  const Case cases[] = {
+      {"a folder", [](const auto& f) { std::filesystem::create_directories(f); }},
+      {"a link to /dev/zero", [](const auto& f) { std::filesystem::create_symlink("/dev/zero", f); }},
+      {"a dangling link", [](const auto& f) { std::filesystem::create_symlink("nowhere.bytes", f); }},
+      {"a FIFO", [](const auto& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(GhostManager::SavedFolder());
+    std::filesystem::create_directories(GhostManager::SavedFolder());
+    c.make(Saved("Track_l5_g0"));
+    WriteText(Saved("Track_l5_g1"), GhostFile::Write(Line(3)));
+    WriteText(Saved("Track_l5_g2"), GhostFile::Write(Line(4)));
+    log.clear();
+    EXPECT_EQ(manager->BuildFileNamesForLevel("5", CompareType::FRAMES), 2);
+    EXPECT_NE(log.find(Saved("Track_l5_g0").string()), std::string::npos) << log;
+    manager->StartRecording({}, Engine::Quaternion::identity());
+    Step(2);
+    ASSERT_TRUE(manager->FinishRecording("5"));
+    EXPECT_EQ(manager->lastSavedName(), "Track_l5_g3");
+    EXPECT_TRUE(std::filesystem::is_regular_file(Saved("Track_l5_g3")));
+  }
+}
+
+TEST_F(GhostFixture, ADamagedBuiltInCopyHidesNoSavedOne) {
+  WriteText(BuiltIn("Track_l5_g0"), "{ torn");
+  WriteText(Saved("Track_l5_g0"), GhostFile::Write(Line(3)));
+  auto data = manager->LoadGhostData("Track_l5_g0");
+  ASSERT_NE(data, nullptr) << log;
+  EXPECT_EQ(data->m_frames.size(), 3u);
+  EXPECT_NE(log.find(BuiltIn("Track_l5_g0").string()), std::string::npos) << log;
+}
+
+TEST_F(GhostFixture, AFileInPlaceOfTheRecordingsFolderIsNamed) {
+  const std::filesystem::path folder = GhostManager::SavedFolder().parent_path();  // without the final '/'
+  for (bool link : {false, true}) {
+    SCOPED_TRACE(link ? "a link to a file" : "a file");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder.parent_path());
+    WriteText(scratch->Path() / "plain", "x");
+    if (link) std::filesystem::create_symlink(scratch->Path() / "plain", folder);
+    else WriteText(folder, "x");
+    log.clear();
+    manager->StartRecording({}, Engine::Quaternion::identity());
+    EXPECT_FALSE(manager->FinishRecording("5"));
+    EXPECT_NE(log.find("the recordings folder " + folder.string()), std::string::npos) << log;
+  }
+}
+
+TEST_F(GhostFixture, TemporariesOfWritersThatAreGoneAreRemovedAtStart) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  const auto stale = Saved("Track_l5_g2").string() + ".tmp-" + std::to_string(gone) + "-7";
+  const auto live = Saved("Track_l5_g3").string() + ".tmp-" + std::to_string(::getppid()) + "-8";
+  WriteText(stale, "half");
+  WriteText(live, "half");
+  TQCore::Utils::SingletonRegistry::ResetAll();
+  manager = GhostManager::Instance();
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(live)) << "its writer may still be at work";
 }
 
 TEST_F(GhostFixture, WriteNewNeverReplacesAFile) {

@@ -9,6 +9,7 @@
 #include "kits/ghosts/GhostManager.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/scratch_dir.h"
+#include "engine/base/asset_root.h"
 
 namespace MillraceTest {
 
@@ -22,7 +23,7 @@ class GhostFixture : public EngineFixture {
     EngineFixture::SetUp();
     TQCore::Utils::SingletonRegistry::ResetAll();
     scratch = std::make_unique<ScratchFolder>("kits-ghosts");
-    Engine::Resources::SetAssetRoot(scratch->Path() / "assets");
+    Engine::SetAssetRoot(scratch->Path() / "assets");
     TQGameplay::GhostManager::SetDataFolder(scratch->Path() / "data");
     Engine::Log::SetCapture(&log);
     manager = TQGameplay::GhostManager::Instance();

@@ -247,15 +247,20 @@ TEST_F(PatternTest, StopPatternBeforeAnythingPlayedDoesNothingAndStopsLater) {
 }
 
 TEST_F(PatternTest, MovementsOfAPatternGiveUpPlayingByThemselves) {
-  Engine::GameObject* go = Object();
-  go->SetActive(false);
-  PatternMovement* m = Add(go, Type::DELAY, 1.0f);
-  m->SetPlayAtStart(true);
-  m->SetLoops(5);
-  Chain(go);
-  go->SetActive(true);
-  EXPECT_FALSE(m->PlayAtStart());
-  EXPECT_EQ(m->Loops(), 0);
+  // Built inactive, every Awake runs on activation; built active, the movement's Awake runs
+  // before the pattern is there.
+  for (bool builtActive : {false, true}) {
+    SCOPED_TRACE(builtActive ? "built active" : "built inactive");
+    Engine::GameObject* go = Object();
+    go->SetActive(builtActive);
+    PatternMovement* m = Add(go, Type::DELAY, 1.0f);
+    m->SetPlayAtStart(true);
+    m->SetLoops(5);
+    Chain(go);
+    go->SetActive(true);
+    EXPECT_FALSE(m->PlayAtStart());
+    EXPECT_EQ(m->Loops(), 0);
+  }
 }
 
 TEST_F(PatternTest, TheDrawerShowsPositionMovementsAsLines) {

@@ -7,6 +7,7 @@
 
 #include "core/Tarquel.h"
 #include "engine/object/world.h"
+#include "engine/base/asset_root.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scene_manager.h"
 #include "tests/kits/tournament_fixture.h"
@@ -152,7 +153,7 @@ TEST_F(TournamentTest, ResultsAreaOfAnotherTypeIsNone) {
 TEST_F(TournamentTest, TheResultsAreaLoadsBesideTheGameAndUnloadsAgain) {
   std::filesystem::create_directories(scratch->Path() / "assets" / "scenes");
   std::ofstream(scratch->Path() / "assets" / "scenes" / "Results.json") << R"({"type": "Scene", "objects": [{"name": "Podium"}]})";
-  Engine::Resources::SetAssetRoot(scratch->Path() / "assets");
+  Engine::SetAssetRoot(scratch->Path() / "assets");
   Engine::SceneManager::SetBuildIndex({"scenes/Results"});
   manager->SetResultsAreaScene(TQGameplay::SceneReference{"Results"});
   Engine::GameObject* kept = Engine::GameObject::Create("Game");

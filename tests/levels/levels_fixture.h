@@ -11,6 +11,7 @@
 #include "levels/SceneHandler.h"
 #include "levels/SimplePaletteScriptable.h"
 #include "tests/core/core_fixture.h"
+#include "engine/base/asset_root.h"
 
 namespace MillraceTest {
 
@@ -36,7 +37,7 @@ class LevelsFixture : public CoreFixture {
     RegisterLevelTypes(r);
     r.Asset<LevelTint>("LevelTint");
     r.Asset<TestPalette, TQGameplay::SimplePaletteScriptable>("TestPalette");
-    Engine::Resources::SetAssetRoot(TEST_ASSET_DIR);
+    Engine::SetAssetRoot(TEST_ASSET_DIR);
     ASSERT_TRUE(Engine::SceneManager::LoadBuildIndex());
   }
 

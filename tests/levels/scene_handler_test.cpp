@@ -5,6 +5,7 @@
 #include "levels/SceneHandler.h"
 #include "levels/SceneRoot.h"
 #include "tests/levels/levels_fixture.h"
+#include "engine/base/asset_root.h"
 
 using namespace Engine;
 using namespace TQGameplay;
@@ -106,7 +107,7 @@ TEST_F(SceneHandlerTest, PositionFlagsChooseWhereTheNextScenarioStarts) {
     SCOPED_TRACE(c.what);
     ResetEngine(60.0);
     TQCore::Utils::SingletonRegistry::ResetAll();
-    Resources::SetAssetRoot(TEST_ASSET_DIR);
+    SetAssetRoot(TEST_ASSET_DIR);
     ASSERT_TRUE(SceneManager::LoadBuildIndex());
     SceneHandler* handler = LoadMain();
     handler->LoadScenario("one", "A", nullptr, false, false);

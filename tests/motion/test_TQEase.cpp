@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "engine/base/bit_cast.h"
 #include "engine/base/curve.h"
 
 namespace {
@@ -17,7 +17,7 @@ using TQGameplay::TQEase;
 using Type = TQEase::Type;
 using Fn = float (*)(float);
 
-uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+uint32_t Bits(float f) { return Engine::BitCast<uint32_t>(f); }
 
 #define EXPECT_BITS_EQ(expected, actual) \
   EXPECT_EQ(Bits(expected), Bits(actual)) << "expected " << (expected) << ", got " << (actual)

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+
+#include "engine/base/asset_root.h"
 #include "engine/object/world.h"
 #include "samples/registry.h"
 #include "samples/sample.h"
@@ -74,6 +78,33 @@ TEST(SampleCommandLine, ListsTheSamplesAndRefusesAnUnknownOne) {
   auto run = MillraceTest::RunSample("no-such-sample", "wait 1f\n");
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.errors.find("no sample named 'no-such-sample'"), std::string::npos) << run.errors;
+}
+
+TEST(SampleCommandLine, AShaderFaultWhileASampleBuildsItsSceneEndsTheRunNamingTheFile) {
+  MillraceTest::ScratchFolder dir("samples-shaders");
+  struct Case {
+    const char* sample;
+    const char* shader;  // under shaders/
+    std::function<void(const std::filesystem::path&)> damage;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"capture", "Millrace/Sprite.glsl", [](const auto& f) { std::ofstream(f, std::ios::app) << "#pragma blend sideways\n"; },
+       "Sprite.glsl"},
+      {"capture", "Millrace/Sprite.glsl", [](const auto& f) { std::ofstream(f) << "#pragma cull nowhere\n"; }, "Sprite.glsl"},
+      {"cleaning", "Include/VertexColour.glsl", [](const auto& f) { std::filesystem::remove(f); }, "VertexColour.glsl"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sample) + " " + c.shader);
+    const auto assets = dir / ("assets" + std::to_string(n++));
+    std::filesystem::copy(Engine::BuiltInAssetRoot(), assets, std::filesystem::copy_options::recursive);
+    c.damage(assets / "shaders" / c.shader);
+    auto run = MillraceTest::RunSample(c.sample, "wait 5f\n", "--assets " + assets.string());
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_NE(run.errors.find(c.mentions), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("could not be loaded"), std::string::npos) << run.errors;
+  }
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ class EngineFixture : public ::testing::Test {
   static void ResetEngine(double fps) {
     Engine::SceneManager::Reset();
     Engine::Resources::UnloadAll();
-    Engine::Resources::SetAssetRoot(Engine::BuiltInAssetRoot());
+    Engine::SetAssetRoot(Engine::BuiltInAssetRoot());
     Engine::Application::Get().Reset();
     Engine::Application::Get().SetClock(std::make_unique<Engine::FixedClock>(fps));
     Engine::Time::Reset();

@@ -47,7 +47,7 @@ class RecordingAudio : public TQCore::AudioAccess {
   std::vector<std::string> Clips() const {
     std::vector<std::string> out;
     for (const auto& r : requests)
-      if (r.what != "stop") out.push_back(r.clip);
+      if (r.what != "stop" && r.what != "stopclip") out.push_back(r.clip);
     return out;
   }
 
@@ -60,6 +60,9 @@ class RecordingAudio : public TQCore::AudioAccess {
   }
   void Stop(int channel) override {
     requests.push_back({"stop", "", channel, false, false, 0, 1.0f, 1.0f, Engine::Time::frameCount()});
+  }
+  void StopClip(int channel) override {
+    requests.push_back({"stopclip", "", channel, false, false, 0, 1.0f, 1.0f, Engine::Time::frameCount()});
   }
   Engine::Component* GetChannel(int) override { return nullptr; }
   void SetChannelVolume(int, float) override {}

@@ -97,6 +97,8 @@ class CheckIncludesTest(unittest.TestCase):
             "game/board.cpp:8: includes btBulletDynamicsCommon.h, a platform header (Bullet), outside engine/",
             "game/board.cpp:9: includes LinearMath/btVector3.h, a platform header (Bullet), outside engine/",
             "stray/: has sources but is in no layer of the table",
+            # The upward include also closes a circle with the board.
+            "app/main.h:2: includes game/board, which includes app/main back (game/board.cpp:4): a circle of modules",
         ])
 
     def test_a_private_header_is_refused_to_the_folders_it_does_not_name(self):
@@ -123,6 +125,24 @@ class CheckIncludesTest(unittest.TestCase):
         }
         self.assertEqual(self.run_on(files), [
             "game/records/record.cpp:1: includes game/board.h, which is in game, above game/records",
+        ])
+
+    def test_two_game_side_modules_that_include_each_other_are_a_circle(self):
+        files = {
+            "README.md": README, **CLEAN,
+            # A header and its source are one module: the circle runs through the sources.
+            "game/grid.h": "#pragma once\n",
+            "game/grid.cpp": '#include "game/grid.h"\n#include "game/manager.h"\n',
+            "game/manager.h": "#pragma once\n",
+            "game/manager.cpp": '#include "game/manager.h"\n#include "grid.h"\n',
+            # One way only: no circle.
+            "game/item.cpp": '#include "game/manager.h"\n',
+            # The engine is not the game side.
+            "engine/base/a.h": '#pragma once\n#include "engine/base/b.h"\n',
+            "engine/base/b.h": '#pragma once\n#include "engine/base/a.h"\n',
+        }
+        self.assertEqual(self.run_on(files), [
+            "game/grid.cpp:2: includes game/manager, which includes game/grid back (game/manager.cpp:2): a circle of modules",
         ])
 
     def test_the_table_is_read_bottom_first_from_its_own_section(self):

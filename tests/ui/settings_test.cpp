@@ -72,6 +72,28 @@ TEST_F(SettingsTest, PressingTheSoundSliderSlidesItOnWithThePositiveSound) {
   EXPECT_EQ(audio.Clips(), (std::vector<std::string>{"ButtonPositive", "ButtonNegative"}));
 }
 
+TEST_F(SettingsTest, TheMusicSwitchBesideSoundTurnsBothAndTheSoundSliderFollows) {
+  Open();
+  Simulate(0.5);
+  GameObject* music = Child(popup, "Panel/Body/MusicRow/MusicToggle");
+  EXPECT_TRUE(Child(popup, "Panel/Body/MusicRow/MusicToggle/On")->activeSelf());
+  EXPECT_FALSE(Child(popup, "Panel/Body/MusicRow/MusicToggle/Off")->activeSelf());
+  Click(music);
+  EXPECT_FALSE(audio.music);
+  EXPECT_FALSE(audio.sfx) << "the switch turns music and effects together";
+  EXPECT_FALSE(Child(popup, "Panel/Body/MusicRow/MusicToggle/On")->activeSelf());
+  EXPECT_TRUE(Child(popup, "Panel/Body/MusicRow/MusicToggle/Off")->activeSelf());
+  Simulate(0.5);
+  EXPECT_EQ(Slider("SoundRow/SoundToggle")->GetCurrentAnim(), "Off") << "the sound slider has slid off with it";
+  EXPECT_NEAR(KnobX("SoundRow/SoundToggle"), -50, 1e-3);
+  Click(Child(popup, "Panel/Body/SoundRow/SoundToggle"));
+  EXPECT_TRUE(audio.sfx);
+  EXPECT_FALSE(audio.music) << "effects alone, music off";
+  Click(music);
+  EXPECT_TRUE(audio.music);
+  EXPECT_TRUE(audio.sfx);
+}
+
 TEST_F(SettingsTest, PressingTheHapticsSliderTwiceComesBackAndSavesTwice) {
   Open();
   Simulate(0.5);

@@ -1,25 +1,122 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "core/GameplayEvents.h"
 #include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
 #include "tests/ui/ui_test_fixture.h"
 #include "ui/FakeSplashScreen.h"
 #include "ui/FrameCounterOverlay.h"
 #include "ui/FrameCounterWidget.h"
 #include "ui/HiddenOnPlay.h"
+#include "ui/NoticeOverlay.h"
 #include "ui/PopUpInfo.h"
+#include "ui/PressFeedback.h"
 #include "ui/SoundToggleWidget.h"
 #include "ui/UIAnimator.h"
+#include "engine/base/asset_root.h"
 
 using namespace Engine;
 
 namespace {
 
 class WidgetsTest : public MillraceTest::UiGameFixture {};
+
+TEST_F(WidgetsTest, AButtonSinksWhileHeldSpringsBackAndShakesWhenItCannotBeUsed) {
+  GameObject* go = Build(R"({"type": "Prefab", "root": {"name": "Buy",
+      "transform": {"type": "RectTransform", "sizeDelta": [300, 150]},
+      "components": [{"type": "Image"}, {"type": "Button"},
+                     {"type": "PressFeedback", "m_refuseSound": {"audioClip": null}}]}})",
+                         safeCanvas->transform());
+  auto* feedback = go->GetComponent<TQGameplay::PressFeedback>();
+  Step();
+  Canvas::ForceUpdateCanvases();
+  const Vector2 at = CentreOf(go);
+  const Vector3 home = go->transform()->localPosition();
+  Press(at);
+  Step(10);
+  EXPECT_NEAR(go->transform()->localScale().x, 0.93f, 0.01f) << "held down";
+  Release(at);
+  float widest = 1.0f;
+  for (int i = 0; i < 40; ++i) {
+    Step();
+    widest = std::max(widest, go->transform()->localScale().x);
+  }
+  EXPECT_GT(widest, 1.0f) << "it springs back past its size";
+  EXPECT_LT(widest, 1.05f);
+  EXPECT_FLOAT_EQ(go->transform()->localScale().x, 1.0f) << "and comes to rest";
+  EXPECT_FALSE(feedback->Shaking()) << "a usable button does not shake";
+
+  go->GetComponent<Selectable>()->SetInteractable(false);
+  Press(at);
+  Step();
+  EXPECT_TRUE(feedback->Shaking());
+  float reach = 0.0f;
+  for (int i = 0; i < 8; ++i) {
+    Step();
+    reach = std::max(reach, std::abs(go->transform()->localPosition().x - home.x));
+    EXPECT_NEAR(go->transform()->localScale().x, 1.0f, 1e-4f) << "an unusable button does not sink";
+  }
+  Release(at);
+  EXPECT_GT(reach, 4.0f) << "it shakes from side to side";
+  Simulate(0.5);
+  EXPECT_FALSE(feedback->Shaking());
+  EXPECT_TRUE(go->transform()->localPosition() == home) << "and stands where it stood";
+}
+
+TEST_F(WidgetsTest, TheFrameCounterScalesWithTheWindowAndStaysUnderTheBalancePanel) {
+  ASSERT_TRUE(FrameCounterOverlay::Toggle());
+  // The game screen's balance panel reaches 190 units down from the top of a 1080 x 1920 canvas.
+  struct Size {
+    int w, h;
+  };
+  for (Size size : {Size{400, 960}, Size{540, 960}, Size{1080, 1920}}) {
+    SCOPED_TRACE(testing::Message() << size.w << "x" << size.h);
+    Screen::SetSize(size.w, size.h);
+    Step(2);
+    Canvas::ForceUpdateCanvases();
+    const float scale = std::sqrt((size.w / 1080.0f) * (size.h / 1920.0f));
+    Vector3 corners[4];
+    static_cast<RectTransform*>(FrameCounterOverlay::Widget()->transform())->GetWorldCorners(corners);
+    EXPECT_LE(corners[1].y, size.h - 190.0f * scale) << "below the balance panel";
+    EXPECT_NEAR(corners[1].y - corners[0].y, 64.0f * scale, 1.0f) << "as tall as the window makes it";
+    EXPECT_GE(corners[0].x, 0.0f);
+  }
+  FrameCounterOverlay::Toggle();
+  Screen::SetSize(540, 960);
+}
+
+TEST_F(WidgetsTest, TheNoticeOverlaySaysPausedWhilePausedOrUnfocusedAndShowsNotesForAWhile) {
+  NoticeOverlay* notice = NoticeOverlay::Install();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(NoticeOverlay::Install(), notice) << "one overlay";
+  Step();
+  EXPECT_FALSE(notice->PausedShown());
+  Application::Get().SendFocus(false);
+  EXPECT_TRUE(notice->PausedShown());
+  Application::Get().SendPause(true);
+  Application::Get().SendFocus(true);
+  EXPECT_TRUE(notice->PausedShown()) << "still paused";
+  Application::Get().SendPause(false);
+  EXPECT_FALSE(notice->PausedShown());
+
+  notice->Flash();
+  notice->ShowNote("Screenshot saved: a.png");
+  Step();
+  EXPECT_EQ(notice->Note(), "Screenshot saved: a.png");
+  auto* flash = World::Get().Find("Flash")->GetComponent<Image>();
+  EXPECT_GT(flash->color().a, 0.3f);
+  Simulate(0.5);
+  EXPECT_FLOAT_EQ(flash->color().a, 0.0f) << "the flash has faded";
+  EXPECT_EQ(notice->Note(), "Screenshot saved: a.png");
+  Simulate(2.0);
+  EXPECT_EQ(notice->Note(), "") << "the note has gone";
+  World::Get().DestroyImmediate(World::Get().Find("NoticeCanvas"));
+}
 
 TEST_F(WidgetsTest, TheSoundToggleSwitchesMusicAndEffectsTogether) {
   GameObject* go = Build(R"({"type": "Prefab", "root": {"name": "Toggle", "id": "toggle",
@@ -68,7 +165,7 @@ class SteppedClock : public Clock {
   void EndFrame(int) override { now += step; }
 };
 
-TEST_F(WidgetsTest, TheFrameCounterShowsTheMeanOfTheLastThirtyFrames) {
+TEST_F(WidgetsTest, TheFrameCounterCountsTheFramesOfTheLastSecond) {
   auto clock = std::make_unique<SteppedClock>();
   SteppedClock* c = clock.get();
   c->now = Time::realtimeSinceStartup() + 1.0 / 60.0;
@@ -76,15 +173,19 @@ TEST_F(WidgetsTest, TheFrameCounterShowsTheMeanOfTheLastThirtyFrames) {
   Step();
   GameObject* go = GameObject::CreateWith<RectTransform>("fps", safeCanvas->transform());
   auto* text = go->AddComponent<Text>();
-  auto* counter = go->AddComponent<FrameCounterWidget>();
-  Step(40);
-  EXPECT_EQ(counter->samples().size(), FrameCounterWidget::MAX_SAMPLES);
+  go->AddComponent<FrameCounterWidget>();
+  Step(80);
   EXPECT_EQ(text->text(), "FPS: 50");
-  c->step = 0.04;  // from the frame after next: a frame's length shows in the next one's time
-  Step(11);
-  EXPECT_EQ(text->text(), "FPS: 41.67") << "twenty 20 ms and ten 40 ms frames: (20 x 50 + 10 x 25) / 30";
-  Step(20);
-  EXPECT_EQ(text->text(), "FPS: 25") << "the older samples have dropped out";
+  // Uneven frames: the rate is what was drawn, not the mean of each frame's own rate (which
+  // reads 62.5 for frames of 10 and 40 ms, while 40 frames a second are drawn).
+  for (int i = 0; i < 80; ++i) {
+    c->step = i % 2 ? 0.04 : 0.01;
+    Step();
+  }
+  EXPECT_NEAR(std::stof(text->text().substr(5)), 40.0f, 1.5f) << text->text();
+  c->step = 1.0 / 59.5;
+  Step(120);
+  EXPECT_EQ(text->text(), "FPS: 59.5") << "no whole-millisecond rounding";
 }
 
 TEST_F(WidgetsTest, TheFrameCounterIsOffUntilToggledThenDrawnLastAndGoneWhenToggledAgain) {
@@ -111,7 +212,7 @@ TEST_F(WidgetsTest, TheFrameCounterIsOffUntilToggledThenDrawnLastAndGoneWhenTogg
   EXPECT_EQ(World::Get().Find("FrameCounterCanvas"), nullptr);
   ASSERT_TRUE(FrameCounterOverlay::Toggle());
   Step(2);
-  EXPECT_EQ(FrameCounterOverlay::Widget()->samples().size(), 2u) << "shown again, it counts afresh";
+  EXPECT_EQ(FrameCounterOverlay::Widget()->samples().size(), 3u) << "shown again, it counts afresh: its start and two frames";
   FrameCounterOverlay::Toggle();
 }
 
@@ -142,7 +243,7 @@ class UIAnimatorTest : public MillraceTest::UiGameFixture {
                    {"name": "Pulse", "clip": {"length": 1, "events": [{"time": 0.5, "function": "AnimationFinished"}]}},
                    {"name": "Move", "clip": {"curves": [{"path": "", "property": "localPosition.x",
                        "curve": {"keys": [{"time": 0, "value": 0, "outTangent": 100}, {"time": 1, "value": 100, "inTangent": 100}]}}]}}]}]})";
-    Resources::SetAssetRoot(root);
+    SetAssetRoot(root);
   }
   std::filesystem::path root;
   /// An object on the "Pulse" controller, which starts in "Move".

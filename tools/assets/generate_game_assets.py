@@ -37,8 +37,8 @@ def text(name, value, transform, size=64, colour="#FFFFFF", align="MiddleCenter"
 
 def button(name, label, transform, target, method, colour="#2E86DE"):
     return ui(name, transform,
-              [{"type": "Image", "color": colour, "raycastTarget": True},
-               {"type": "Button", "onClick": [{"target": {"ref": target}, "method": method}]}],
+              [{"type": "Image", "sprite": "Sprites/Rounded", "imageType": "Sliced", "color": colour, "raycastTarget": True},
+               {"type": "Button", "onClick": [{"target": {"ref": target}, "method": method}]}, {"type": "PressFeedback"}],
               [text("Label", label, rt(), 56)])
 
 
@@ -203,6 +203,18 @@ def vibration_picture(size=96, colour="#2F6DB5"):
     return pic
 
 
+def note_picture(size=96, colour="#2F6DB5"):
+    """Two beamed eighth notes: the music switch's icon."""
+    pic = Picture(size, size)
+    u = size / 96
+    ink = rgba(colour)
+    for hx in (30, 66):
+        pic.fill(lambda x, y, hx=hx: ((x - hx * u) / (11 * u)) ** 2 + ((y - 70 * u) / (8.5 * u)) ** 2 <= 1, ink)
+        pic.fill(in_polygon([((hx + 7) * u, 22 * u), ((hx + 11) * u, 22 * u), ((hx + 11) * u, 70 * u), ((hx + 7) * u, 70 * u)]), ink)
+    pic.fill(in_polygon([(37 * u, 16 * u), (77 * u, 8 * u), (77 * u, 20 * u), (37 * u, 28 * u)]), ink)
+    return pic
+
+
 def balloon_picture(size=64):
     pic = Picture(size, size)
     u = size / 64
@@ -219,6 +231,209 @@ def ring_picture(size=128):
     return pic
 
 
+def painted(width, height, colour_at):
+    """A picture painted pixel by pixel: colour_at(x, y) gives (r, g, b, a) in 0..1 at the pixel's
+    centre, x right and y down in pixels. For large, soft pictures where edges need no samples."""
+    pic = Picture(width, height)
+    pic.px = [list(colour_at(x + 0.5, y + 0.5)) for y in range(height) for x in range(width)]
+    return pic
+
+
+def hash01(*values):
+    """A repeatable pseudo-random number in [0, 1) for whole-number coordinates."""
+    h = 2166136261
+    for v in values:
+        h = ((h ^ (int(v) & 0xFFFFFFFF)) * 16777619) & 0xFFFFFFFF
+    h ^= h >> 13
+    h = (h * 0x5BD1E995) & 0xFFFFFFFF
+    return (h ^ (h >> 15)) / 2 ** 32
+
+
+def mix(a, b, t):
+    return tuple(a[i] + (b[i] - a[i]) * t for i in range(len(a)))
+
+
+def smooth(e0, e1, x):
+    t = max(0.0, min(1.0, (x - e0) / (e1 - e0)))
+    return t * t * (3 - 2 * t)
+
+
+# The scene behind the board, in world units at its own depth (BACKDROP_Z): the mill house's
+# stone wall with the race cut down its middle, timber banks at the sides, the pool the race
+# drains into, the roof beam and a dusk sky. Dark and unsaturated, and never blue enough to be
+# taken for the water, so that the wheels' colours and the stream stand out on it.
+BACKDROP_SIZE = (6.8, 11.6)
+BACKDROP_CENTRE = (0.0, 0.4)
+BACKDROP_Z = 1.5
+BACKDROP_PPU = 40
+RACE_HALF_WIDTH = 0.95
+POOL_TOP, POOL_BOTTOM = -2.75, -3.6
+BEAM_BOTTOM, BEAM_TOP = 4.62, 4.85
+BANK_X = 2.5
+
+
+def backdrop_colour(wx, wy):
+    light = 1.0 + 0.3 * math.exp(-((wx / 2.4) ** 2 + ((wy - 3.2) / 4.5) ** 2))
+    vignette = 1.0 - 0.3 * (wx / 3.4) ** 2
+    if wy > BEAM_TOP:  # dusk sky above the roof beam
+        t = smooth(BEAM_TOP, 5.9, wy)
+        c = mix((0.20, 0.16, 0.24), (0.08, 0.08, 0.16), t)
+        return c + (1.0,)
+    if wy > BEAM_BOTTOM:  # the roof beam, lit from below along its lower edge
+        grain = 0.9 + 0.1 * math.sin(wx * 9.0 + math.sin(wx * 2.3) * 3.0)
+        edge = 1.25 if wy < BEAM_BOTTOM + 0.04 else 1.0
+        c = tuple(v * grain * edge for v in (0.29, 0.20, 0.14))
+        return c + (1.0,)
+    if wy < POOL_BOTTOM:  # the stone floor under the buttons
+        c = (0.15, 0.13, 0.12)
+        return tuple(v * vignette for v in c) + (1.0,)
+    if wy < POOL_TOP:  # the pool: dark green water with lighter ripple lines and a lit rim
+        ripple = 0.5 + 0.5 * math.sin(wy * 38.0 + math.sin(wx * 3.1) * 2.0)
+        c = mix((0.07, 0.16, 0.17), (0.12, 0.25, 0.26), ripple ** 6)
+        if wy > POOL_TOP - 0.06:
+            c = (0.36, 0.33, 0.29)
+        return tuple(v * vignette for v in c) + (1.0,)
+    if abs(wx) > BANK_X:  # timber banks: upright planks with dark joints and moss at the foot
+        plank = math.floor((abs(wx) - BANK_X) / 0.22)
+        u = ((abs(wx) - BANK_X) / 0.22) % 1.0
+        shade = 0.85 + 0.25 * hash01(plank, 7 if wx > 0 else 3)
+        c = tuple(v * shade for v in (0.30, 0.21, 0.14))
+        if u < 0.08:
+            c = (0.10, 0.07, 0.05)
+        moss = smooth(POOL_TOP + 0.9, POOL_TOP, wy) * (0.6 + 0.4 * hash01(int(wx * 30), int(wy * 30)))
+        c = mix(c, (0.16, 0.24, 0.12), moss * 0.8)
+        return tuple(v * vignette for v in c) + (1.0,)
+    if abs(wx) < RACE_HALF_WIDTH:  # the race: a wet slate channel, lit from the top, with a stone lip
+        lip = abs(wx) > RACE_HALF_WIDTH - 0.07
+        streak = 0.9 + 0.1 * math.sin(wx * 23.0 + math.sin(wy * 1.7) * 1.5)
+        c = (0.40, 0.37, 0.33) if lip else tuple(v * streak for v in (0.14, 0.16, 0.17))
+        return tuple(min(1.0, v * light * vignette) for v in c) + (1.0,)
+    # The mill house's wall: courses of stone blocks, each a little different, in dark mortar.
+    row = math.floor((wy + 10.0) / 0.46)
+    v = ((wy + 10.0) / 0.46) % 1.0
+    offset = 0.45 if row % 2 else 0.0
+    col = math.floor((wx + 10.0 + offset) / 0.9)
+    u = ((wx + 10.0 + offset) / 0.9) % 1.0
+    if v < 0.07 or u < 0.04:
+        c = (0.11, 0.10, 0.09)
+    else:
+        k = hash01(row, col)
+        c = mix((0.25, 0.22, 0.20), (0.31, 0.27, 0.23), k)
+        # A lighter top edge on each block, as the light from above catches it.
+        if v > 0.86:
+            c = tuple(x * 1.12 for x in c)
+    return tuple(min(1.0, x * light * vignette) for x in c) + (1.0,)
+
+
+def backdrop_picture():
+    w, h = (round(BACKDROP_SIZE[0] * BACKDROP_PPU), round(BACKDROP_SIZE[1] * BACKDROP_PPU))
+    x0 = BACKDROP_CENTRE[0] - BACKDROP_SIZE[0] / 2
+    y1 = BACKDROP_CENTRE[1] + BACKDROP_SIZE[1] / 2
+    return painted(w, h, lambda x, y: backdrop_colour(x0 + x / BACKDROP_PPU, y1 - y / BACKDROP_PPU))
+
+
+def pillar_picture():
+    """A stone post with a capital that holds a wheel's axle in its notch, lit from the left."""
+    w, h = 44, 130
+    def colour(x, y):
+        cx = w / 2
+        stone = (0.55, 0.51, 0.46)
+        if y < 16:  # the capital, with the axle's notch at the pivot
+            if (x - cx) ** 2 + (y - 2) ** 2 < 49:
+                return (0.12, 0.10, 0.09, 1.0)
+            shade = 1.15 if y < 4 else 1.0 - 0.2 * (x / w)
+            return tuple(v * shade for v in stone) + (1.0,)
+        if y > h - 14:  # the base block
+            return tuple(v * (0.85 - 0.2 * (x / w)) for v in stone) + (1.0,)
+        half = 8.5
+        if abs(x - cx) > half:
+            return (0, 0, 0, 0)
+        t = (x - cx + half) / (2 * half)  # a rounded shaft: bright on the lit side
+        shade = 0.55 + 0.6 * math.sin(math.pi * (0.15 + 0.7 * t)) * (1.0 - 0.55 * t)
+        return tuple(v * shade for v in stone) + (1.0,)
+    return painted(w, h, colour)
+
+
+def stone_picture(size=100):
+    """The wedge: a weathered boulder, lighter on top, with a crack."""
+    pic = Picture(size, size)
+    u = size / 100
+    outline = [(50, 6), (72, 10), (90, 28), (95, 52), (86, 78), (62, 94), (36, 95), (14, 80), (6, 55), (12, 28), (30, 11)]
+    body = in_polygon([(x * u, y * u) for x, y in outline])
+    pic.fill(body, rgba("#5C5650"))
+    pic.fill(lambda x, y: body(x, y) and ((x - 42 * u) / (40 * u)) ** 2 + ((y - 30 * u) / (26 * u)) ** 2 <= 1, rgba("#7D766D"))
+    pic.fill(lambda x, y: body(x, y) and ((x - 36 * u) / (16 * u)) ** 2 + ((y - 22 * u) / (9 * u)) ** 2 <= 1, rgba("#9A9288"))
+    pic.fill(lambda x, y: body(x, y) and y > 72 * u, rgba("#2F2A26", 0.55))
+    pic.fill(near_polyline([(58 * u, 40 * u), (64 * u, 55 * u), (60 * u, 66 * u), (68 * u, 80 * u)], 1.4 * u), rgba("#2A2521"))
+    return pic
+
+
+def badge_picture(level, size=56):
+    """A wheel's level badge: its number on a disc of the level's colour."""
+    pic = Picture(size, size)
+    c = size / 2
+    pic.fill(in_disc(c, c, 0.48 * size), rgba("#231710"))
+    pic.fill(in_disc(c, c, 0.40 * size), rgba(LEVEL_COLOURS[level]))
+    pic.fill(lambda x, y: in_disc(c, c, 0.40 * size)(x, y) and y < c - 0.1 * size, rgba("#FFFFFF", 0.18))
+    label = str(level + 1)
+    scale = size * 0.5
+    ox = c - 0.31 * scale
+    oy = c + 0.5 * scale
+    for colour, r in ((rgba("#231710"), 0.16 * scale), (rgba("#FFFFFF"), 0.08 * scale)):
+        for stroke in GLYPHS[label]:
+            pts = [(ox + x * scale, oy - y * scale) for x, y in stroke]
+            pic.fill(near_polyline(pts, r), colour)
+    return pic
+
+
+def spark_picture(size=32):
+    c = size / 2
+    return painted(size, size, lambda x, y: (1.0, 1.0, 1.0, max(0.0, 1.0 - math.hypot(x - c, y - c) / c) ** 1.6))
+
+
+def coin_picture(size=56):
+    pic = Picture(size, size)
+    c = size / 2
+    pic.fill(in_disc(c, c, 0.48 * size), rgba("#8A5A12"))
+    pic.fill(in_disc(c, c, 0.42 * size), rgba("#F2B731"))
+    pic.fill(in_ring(c, c, 0.27 * size, 0.32 * size), rgba("#C98A1A"))
+    pic.fill(lambda x, y: ((x - 0.38 * size) / (0.1 * size)) ** 2 + ((y - 0.32 * size) / (0.06 * size)) ** 2 <= 1,
+             rgba("#FFF3C4", 0.9))
+    return pic
+
+
+def turn_picture(size=96):
+    """A turning arrow, clockwise: the direction a wheel has been set to."""
+    pic = Picture(size, size)
+    c = size / 2
+    ring = in_ring(c, c, 0.30 * size, 0.40 * size)
+    def arc(x, y):
+        a = math.degrees(math.atan2(y - c, x - c)) % 360
+        return ring(x, y) and not (250 <= a <= 300)
+    pic.fill(lambda x, y: in_ring(c, c, 0.27 * size, 0.43 * size)(x, y) and not (246 <= math.degrees(math.atan2(y - c, x - c)) % 360 <= 304),
+             rgba("#1B1410", 0.7))
+    pic.fill(arc, rgba("#FFFFFF"))
+    # The head at the arc's end, pointing on round the circle (clockwise on screen).
+    a = math.radians(250)
+    hx, hy = c + 0.35 * size * math.cos(a), c + 0.35 * size * math.sin(a)
+    tx, ty = math.cos(a + math.pi / 2), math.sin(a + math.pi / 2)
+    nx, ny = math.cos(a), math.sin(a)
+    head = [(hx + nx * 0.16 * size, hy + ny * 0.16 * size), (hx - nx * 0.16 * size, hy - ny * 0.16 * size),
+            (hx - tx * 0.2 * size, hy - ty * 0.2 * size)]
+    pic.fill(in_polygon(head), rgba("#FFFFFF"))
+    return pic
+
+
+def rounded_picture(size=64, radius=22):
+    """A white rounded square for sliced panels and buttons."""
+    def colour(x, y):
+        dx = max(radius - x, 0, x - (size - radius))
+        dy = max(radius - y, 0, y - (size - radius))
+        d = math.hypot(dx, dy) - radius
+        return (1.0, 1.0, 1.0, max(0.0, min(1.0, 0.5 - d)))
+    return painted(size, size, colour)
+
+
 # ---- sprites: plain tinted squares, the coin values and the pictures ----
 write("Resources/Sprites/Square.json", {"type": "Sprite", "texture": "", "rect": [0, 0, 100, 100], "pixelsPerUnit": 100})
 for i, n in enumerate(COIN_VALUES):
@@ -229,6 +444,8 @@ gear_picture().save("Resources/Sprites/Textures/Gear.png")
 sprite("Gear", "Gear")
 speaker_picture().save("Resources/Sprites/Textures/Speaker.png")
 sprite("Speaker", "Speaker")
+note_picture().save("Resources/Sprites/Textures/Note.png")
+sprite("Note", "Note")
 vibration_picture().save("Resources/Sprites/Textures/Vibration.png")
 sprite("Vibration", "Vibration")
 # 0.64 units across at scale 1.
@@ -236,9 +453,29 @@ balloon_picture().save("Resources/Sprites/Textures/Balloon.png")
 sprite("Balloon", "Balloon")
 ring_picture().save("Resources/Sprites/Textures/Ring.png")
 sprite("Ring", "Ring", 128)
+backdrop_picture().save("Resources/Sprites/Textures/Backdrop.png")
+sprite("Backdrop", "Backdrop", BACKDROP_PPU)
+pillar_picture().save("Resources/Sprites/Textures/Pillar.png")
+# The pivot is the axle's notch in the capital: the wheel's centre stands on it.
+write("Resources/Sprites/Pillar.json", {"type": "Sprite", "texture": "Resources/Sprites/Textures/Pillar.png",
+                                        "rect": [0, 0, 0, 0], "pivot": [0.5, 1 - 2 / 130], "pixelsPerUnit": 100})
+stone_picture().save("Resources/Sprites/Textures/Stone.png")
+sprite("Stone", "Stone", 100)
+for level in range(LEVELS):
+    badge_picture(level).save(f"Resources/Sprites/Textures/Badge-L{level}.png")
+    sprite(f"Badge-L{level}", f"Badge-L{level}", 200)
+spark_picture().save("Resources/Sprites/Textures/Spark.png")
+sprite("Spark", "Spark", 100)
+coin_picture().save("Resources/Sprites/Textures/CoinIcon.png")
+sprite("CoinIcon", "CoinIcon", 100)
+turn_picture().save("Resources/Sprites/Textures/Turn.png")
+sprite("Turn", "Turn", 100)
+rounded_picture().save("Resources/Sprites/Textures/Rounded.png")
+write("Resources/Sprites/Rounded.json", {"type": "Sprite", "texture": "Resources/Sprites/Textures/Rounded.png",
+                                         "rect": [0, 0, 0, 0], "pixelsPerUnit": 100, "border": [24, 24, 24, 24]})
 
 # ---- materials ----
-write("Resources/Materials/Wheel.json", {"type": "Material", "shader": "Millrace/Diffuse", "colors": {"_Color": [1, 1, 1, 1]}})
+write("Resources/Materials/Wheel.json", {"type": "Material", "shader": "Millrace/WetDiffuse", "colors": {"_Color": [1, 1, 1, 1]}})
 
 # ---- animations ----
 def scale_clip(frm, to, length, loop=False, extra=None):
@@ -274,8 +511,12 @@ write("Resources/Animations/Balloon.json", {
         {"name": "Empty"}, {"name": "Baloon_fill", "clip": "Baloon_fill"}, {"name": "baloon_break", "clip": "baloon_break"}]}]})
 
 # ---- wheels: one template and one definition per level ----
+# What tells the levels apart besides colour: size, blade count, the paddles' width and one or
+# two rims; the badge on the hub carries the level's number.
+WHEEL_SHAPES = [  # blades, paddle scale, rims
+    (6, 0.8, 0), (6, 1.0, 1), (8, 1.1, 1), (8, 1.2, 2), (10, 1.2, 2), (12, 1.3, 2)]
 for level in range(LEVELS):
-    blades = 6 + (level // 2)
+    blades, paddle, rims = WHEEL_SHAPES[level]
     # The largest wheel (0.82) still fits a side pillar inside the portrait view.
     radius = 0.62 + 0.04 * level
     hub = 0.18 + 0.015 * level
@@ -292,6 +533,13 @@ for level in range(LEVELS):
         children.append({"name": f"Probe{k}", "id": f"probe{k}", "transform": {"position": probe_pos, "rotation": [0, 0, deg - 90]},
                          "components": [{"type": "HitPoint"}]})
         probes.append({"ref": f"probe{k}"})
+    # The level's badge over the hub (kept upright). A soft shadow on the wall was tried and left
+    # out: blended over the wall, eight of them cost a full board 2 ms a frame on two CPU cores.
+    children.append({"name": "Badge", "id": "badge", "transform": {"position": [0, 0, -0.2]},
+                     "components": [{"type": "SpriteRenderer", "sprite": f"Sprites/Badge-L{level}", "color": "#FFFFFF", "sortingOrder": 4}]})
+    children.append({"name": "Turn", "id": "turn", "active": False,
+                     "transform": {"position": [0, 0, -0.3], "scale": [radius * 2.3, radius * 2.3, 1]},
+                     "components": [{"type": "SpriteRenderer", "sprite": "Sprites/Turn", "color": [1, 1, 1, 0.9], "sortingOrder": 5}]})
     children.append({"name": "Outline", "id": "outline", "transform": {"position": [0, 0, 0.3], "scale": [radius * 2.2, radius * 2.2, 1]},
                      "components": [{"type": "SpriteRenderer", "sprite": "Sprites/Ring", "color": [1, 0.95, 0.4, 0.8], "sortingOrder": -1}]})
     # The payout: its value in numerals, rising straight up from a still anchor and fading.
@@ -308,11 +556,13 @@ for level in range(LEVELS):
             {"type": "BoxCollider", "size": [radius * 1.6, radius * 1.6, 0.3]},
             {"type": "MeshFilter"},
             {"type": "MeshRenderer", "sharedMaterials": ["Materials/Wheel"]},
-            {"type": "WheelModel", "bladeCount": blades, "hubRadius": hub, "bladeLength": blade_len, "color": LEVEL_COLOURS[level]},
+            {"type": "WheelModel", "bladeCount": blades, "hubRadius": hub, "bladeLength": blade_len, "color": LEVEL_COLOURS[level],
+             "paddleScale": paddle, "rimCount": rims},
             {"type": "Animator", "runtimeAnimatorController": "Animations/Mill"},
             {"type": "AnimatorHelper", "id": "anim", "m_animStates": [{"animationName": "mill_spawn"}, {"animationName": "mill_merge"}]},
             {"type": "Mills", "m_anim": {"ref": "anim"}, "m_hitPoint": probes, "m_coinFx": {"ref": "coin"},
-             "m_coinValue": {"ref": "value"}, "m_animCoin": {"ref": "coin"}, "m_outline": {"ref": "outline"}}],
+             "m_coinValue": {"ref": "value"}, "m_animCoin": {"ref": "coin"}, "m_outline": {"ref": "outline"},
+             "m_coinSound": {"audioClip": "coin", "volume": 0.45}, "m_badge": {"ref": "badge"}, "m_turnArrow": {"ref": "turn"}}],
         "children": children}})
     write(f"Resources/Mills/MillsData-L{level}.json", {
         "type": "MillsData", "mills": f"Prefabs/Wheels/Wheel-L{level}", "money": 4 * 2 ** level,
@@ -320,15 +570,28 @@ for level in range(LEVELS):
         "maxAngulaarSpeed": 4.0 + 0.6 * level, "counting": ["TEN", "TWENTY", "THIRTY", "FORTY", "FIFTY", "SIXTY"][level]})
 write("Resources/Mills/WaterMillData.json", {"type": "WaterMillData", "mills": [f"Mills/MillsData-L{l}" for l in range(LEVELS)]})
 
+# A boulder in the race: the collider is the diamond that splits the stream, the picture a stone.
 write("Resources/Prefabs/Wedge.json", {"type": "Prefab", "root": {
     "name": "Wedge", "transform": {"rotation": [0, 0, 45], "scale": [0.9, 0.9, 1]},
-    "components": [{"type": "BoxCollider", "size": [1, 1, 0.4]}, {"type": "MillsObjects", "m_obstacle": True},
-                   {"type": "SpriteRenderer", "sprite": "Sprites/Square", "color": "#7F8C8D"}]}})
+    "components": [{"type": "BoxCollider", "size": [1, 1, 0.4]}, {"type": "MillsObjects", "m_obstacle": True}],
+    "children": [{"name": "Stone", "transform": {"rotation": [0, 0, -45], "scale": [1.3, 1.3, 1]},
+                  "components": [{"type": "SpriteRenderer", "sprite": "Sprites/Stone", "color": "#FFFFFF"}]}]}})
+SPARKS = 14
+write("Resources/Prefabs/MergeBurst.json", {"type": "Prefab", "root": {
+    "name": "MergeBurst",
+    "components": [{"type": "MergeBurst", "m_flash": {"ref": "flash"}, "m_ring": {"ref": "ring"}, "m_badge": {"ref": "badge"},
+                    "m_sparks": [{"ref": f"spark{i}"} for i in range(SPARKS)]}],
+    "children": [{"name": "Flash", "components": [{"type": "SpriteRenderer", "id": "flash", "sprite": "Sprites/Spark", "sortingOrder": 7}]},
+                 {"name": "Ring", "components": [{"type": "SpriteRenderer", "id": "ring", "sprite": "Sprites/Ring", "sortingOrder": 7}]},
+                 {"name": "Badge", "components": [{"type": "SpriteRenderer", "id": "badge", "sprite": "Sprites/Badge-L0", "sortingOrder": 9}]}]
+                + [{"name": f"Spark{i}", "components": [{"type": "SpriteRenderer", "id": f"spark{i}", "sprite": "Sprites/Spark",
+                                                          "sortingOrder": 8}]} for i in range(SPARKS)]}})
 write("Resources/Prefabs/Balloon.json", {"type": "Prefab", "root": {
     "name": "Balloon", "transform": {"scale": [0.6, 0.6, 1]},
     "components": [{"type": "SpriteRenderer", "sprite": "Sprites/Balloon", "color": "#FFFFFF"},
                    {"type": "Animator", "runtimeAnimatorController": "Animations/Balloon"},
-                   {"type": "Ballon", "m_increment": 4.0, "m_raySize": 0.7}]}})
+                   {"type": "Ballon", "m_increment": 4.0, "m_raySize": 0.7,
+                    "m_burstSound": {"audioClip": "balloon_burst", "volume": 1.0}}]}})
 
 # ---- configuration ----
 write("Resources/ConfigParams.json", {
@@ -343,15 +606,18 @@ write("Resources/Levels/LevelList.json", {
     "levels": [{"scene": {"m_name": f"Stage{i}"}} for i in (1, 2, 3)]})
 
 # ---- screens ----
-def screen(name, component, children):
-    return {"type": "Prefab", "root": ui(name, rt(), [{"type": component}], children, id="screen")}
+def screen(name, component, children, extra=()):
+    return {"type": "Prefab", "root": ui(name, rt(), [{"type": component}, *extra], children, id="screen")}
 
 
 write("Resources/Prefabs/Screens/Screen-StartScreen.json", screen("Screen-StartScreen", "StartScreen", [
-    text("Title", "Millrace", rt((0, 0.7), (1, 0.85)), 120, "#FDFEFE"),
-    text("Hint", "Buy wheels, drag equal wheels together to merge them", rt((0.1, 0.6), (0.9, 0.68)), 40, "#D6EAF8"),
+    ui("TitlePanel", rt((0.06, 0.58), (0.94, 0.88)), [{"type": "Image", "sprite": "Sprites/Rounded", "imageType": "Sliced",
+                                                        "color": [0.06, 0.05, 0.08, 0.72]}], [
+        ui("Title", rt((0, 0.38), (1, 1)), [{"type": "Text", "text": "Millrace", "fontSize": 190, "fontName": "Comfortaa-Bold.ttf",
+                                             "color": "#FFD77A", "alignment": "MiddleCenter"}]),
+        text("Hint", "Buy wheels, drag equal wheels together to merge them", rt((0.06, 0.06), (0.94, 0.38)), 44, "#F3E9DA")]),
     # Low enough to leave the balloons above it in sight.
-    button("StartButton", "PLAY", rt((0.5, 0.1), (0.5, 0.1), (520, 170)), "screen", "StartGame", "#27AE60")]))
+    button("StartButton", "PLAY", rt((0.5, 0.1), (0.5, 0.1), (560, 180)), "screen", "StartGame", "#2EAD5B")]))
 def upgrade_button(kind, x):
     return {"prefab": "Prefabs/UI/UpgradeButton", "name": f"UpgradeButton-{kind}",
             "overrides": {"UpgradeButton": {"m_upgradeType": kind}},
@@ -363,11 +629,12 @@ write("Resources/Prefabs/Screens/Screen-GameScreen.json", screen("Screen-GameScr
      "transform": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "anchoredPosition": [0, -60]}},
     ui("SettingsButton", rt((1, 1), (1, 1), (130, 130), (-90, -120)),
        [{"type": "Image", "color": "#566573", "raycastTarget": True}, {"type": "SettingsButton", "id": "settings"},
-        {"type": "Button", "onClick": [{"target": {"ref": "settings"}, "method": "OnPress"}]}],
+        {"type": "Button", "onClick": [{"target": {"ref": "settings"}, "method": "OnPress"}]}, {"type": "PressFeedback"}],
        [ui("Icon", rt((0.15, 0.15), (0.85, 0.85)), [{"type": "Image", "sprite": "Sprites/Gear", "color": "#FFFFFF"}])]),
     # The group spans the screen, so the buttons keep their screen anchors; it runs their shake wave.
     ui("UpgradeButtons", rt(), [{"type": "UpgradeButtonGroup", "m_waveButtonDelay": 0.3, "m_waveDelay": 2.5}],
-       [upgrade_button("wheel", 0.27), upgrade_button("flow", 0.73)])]))
+       [upgrade_button("wheel", 0.27), upgrade_button("flow", 0.73)])],
+    [{"type": "CoinFlight", "m_targetPath": "CoinCounter/Coin", "m_coinSprite": "Sprites/CoinIcon", "m_coinSize": 70}]))
 
 reward_button = ui("CollectButton", rt((0.5, 0.3), (0.5, 0.3), (520, 170)),
                    [{"type": "Image", "color": "#F39C12", "raycastTarget": True},
@@ -407,12 +674,15 @@ def pillar_layout():
 ALL_BUT_BUBBLES = ~(1 << 9)
 
 
-def stage(index, background, balloons):
+def stage(index, background, balloons, tint="#FFFFFF"):
     pillars = []
     for i, (x, y) in enumerate(pillar_layout()):
-        pillars.append({"name": f"Pillar{i}", "id": f"pillar{i}", "transform": {"position": [x, y, 0.0], "scale": [0.35, 0.35, 1]},
-                        "components": [{"type": "BoxCollider", "size": [3.2, 3.2, 0.3]}, {"type": "Pillar", "m_pillerId": i},
-                                       {"type": "SpriteRenderer", "sprite": "Sprites/Square", "color": "#34495E", "sortingOrder": -2}]})
+        # The post stands behind the water, so that the stream pours in front of it.
+        pillars.append({"name": f"Pillar{i}", "id": f"pillar{i}", "transform": {"position": [x, y, 0.0]},
+                        "components": [{"type": "BoxCollider", "size": [1.12, 1.12, 0.3]}, {"type": "Pillar", "m_pillerId": i}],
+                        "children": [{"name": "Post", "transform": {"position": [0, 0, 0.6]},
+                                      "components": [{"type": "SpriteRenderer", "sprite": "Sprites/Pillar", "color": "#FFFFFF",
+                                                      "sortingOrder": -2}]}]})
     objects = [
         {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": CAMERA},
          "components": [{"type": "Camera", "fieldOfView": 38, "nearClipPlane": 0.3, "farClipPlane": 60, "backgroundColor": background,
@@ -423,25 +693,29 @@ def stage(index, background, balloons):
                         {"type": "NoiseStage", "m_AmplitudeGain": 0, "m_FrequencyGain": 0.2,
                          "positionAmplitude": [0.15, 0.15, 0], "rotationAmplitude": [0, 0, 1.5], "frequency": 8}]},
         {"name": "CameraShake", "components": [{"type": "CameraShake", "m_cam": {"ref": "vcam"}}]},
+        {"name": "Backdrop", "transform": {"position": [BACKDROP_CENTRE[0], BACKDROP_CENTRE[1], BACKDROP_Z]},
+         "components": [{"type": "SpriteRenderer", "sprite": "Sprites/Backdrop", "color": tint, "sortingOrder": -10, "opaque": True}]},
         {"name": "Board", "components": [{"type": "GridManager", "m_allPillars": [{"ref": f"pillar{i}"} for i in range(len(pillars))]}],
          "children": pillars},
         {"name": "MillsManger", "components": [{"type": "MillsManger", "m_mills": "Mills/WaterMillData", "m_wedges": "Prefabs/Wedge",
-                                                "m_mergeSound": {"audioClip": "merge", "volume": 0.8}}]},
+                                                "m_mergeSound": {"audioClip": "merge", "volume": 0.8},
+                                                "m_mergeBurst": "Prefabs/MergeBurst"}]},
         # The stream pours from just above the view, splashes on the wheels with little spray
         # and drains off the bottom; a bubble that leaves the view dies there.
         {"name": "Stream", "id": "stream", "transform": {"position": [0, 0.45, 0]},
          "components": [{"type": "Bubbles", "id": "bubbles", "population": 4096, "m_numSeedPoints": 256, "m_renderBoundsRange": 6,
                          "m_liveExtents": [2.95, 5.1, 1.5],
                          "m_particleColor": [0.45, 0.75, 1.0, 1.0], "m_topOfLiquidRadius": 0.25, "m_spawnPoint": {"ref": "spawn"},
-                         "m_maxBubbleSpeed": 2.6, "m_maxBubbleDuration": 5.0, "m_gravity": 7, "m_fizziness": 30,
-                         "m_reflectSpread": 0.15, "m_tangentVelocityComponent": 0.6, "m_reflectionSpeedDecrease": 0.85,
+                         "m_maxBubbleSpeed": 2.6, "m_maxBubbleDuration": 3.5, "m_gravity": 7, "m_fizziness": 30,
+                         "m_reflectSpread": 0.08, "m_tangentVelocityComponent": 0.35, "m_reflectionSpeedDecrease": 0.92,
                          "m_reflectionMinimumSpeed": 30, "m_minBubbleSize": 0.045, "m_maxBubbleSize": 0.09},
                         {"type": "UpgradeStream", "m_data": "Configs/StreamHolderData", "m_bubbles": {"ref": "bubbles"},
                          "m_initialFuziness": 30, "m_initialBubbleSpeed": 2.6}],
          # Behind the wheels' faces, so that the wheels stand in front of the water; the blades'
          # colliders reach back through it.
          "children": [{"name": "SpawnPoint", "id": "spawn", "transform": {"position": [0, 4.75, 0.35], "rotation": [0, 0, 180]}}]},
-        {"name": "Drag", "components": [{"type": "DragMills", "zOffset": 1.2, "m_reverseSound": {"audioClip": "reverse", "volume": 0.7}}]},
+        {"name": "Drag", "components": [{"type": "DragMills", "zOffset": 1.2, "m_reverseSound": {"audioClip": "reverse", "volume": 0.7},
+                                         "m_refuseSound": {"audioClip": "refuse", "volume": 0.8}}]},
     ]
     for i, (x, y) in enumerate(balloons):
         objects.append({"name": f"Balloon{i}", "prefab": "Prefabs/Balloon", "transform": {"position": [x, y, 0.2]}})
@@ -449,9 +723,9 @@ def stage(index, background, balloons):
 
 
 # Below the bottom row, where the water drains, and above the buttons.
-stage(1, [0.11, 0.16, 0.24, 1], [(-0.45, -2.5), (0.45, -2.5)])
-stage(2, [0.14, 0.12, 0.22, 1], [(0.0, -2.5)])
-stage(3, [0.09, 0.18, 0.16, 1], [(-0.45, -2.5), (0.45, -2.5)])
+stage(1, [0.08, 0.08, 0.16, 1], [(-0.45, -2.5), (0.45, -2.5)])
+stage(2, [0.10, 0.08, 0.14, 1], [(0.0, -2.5)], "#F2E6FF")
+stage(3, [0.06, 0.10, 0.10, 1], [(-0.45, -2.5), (0.45, -2.5)], "#E6FFEE")
 
 managers = [
     ("Bank", [{"type": "LocalBank"}]),

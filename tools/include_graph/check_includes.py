@@ -6,7 +6,10 @@ the top layer, the folders of a row in backticks in its first column. A source f
 the longest folder of the table that holds it. It may include headers of its own folder and of
 folders in lower layers; a header of a higher layer, or of another folder in its own layer, is
 a violation. Outside engine/, no source includes a platform header (PLATFORM_HEADERS below), and
-a private header (PRIVATE_HEADERS) is included only by the folders it names.
+a private header (PRIVATE_HEADERS) is included only by the folders it names. On the game side
+(outside engine/ and samples/), no two modules include each other: a module is a header and its
+source of one name (X.h and X.cpp), and when A includes B's header and B includes A's, the pair
+is reported once, at the include of the first module in path order.
 
 tests/, bench/ and fuzz/ reach into every layer and are not checked. Any other folder with
 C or C++ sources that the table does not place is reported, so that a new folder is given a
@@ -36,6 +39,8 @@ PLATFORM_FOLDER = "engine"
 PRIVATE_HEADERS = {
     "engine/object/world_internal.h": ("engine/object", "engine/scene", "engine/loop"),
 }
+# Folders outside the game side, whose modules are not checked for circles.
+NOT_GAME_SIDE = {"engine", "samples"}
 # Folders that may include any layer, and are not checked.
 UNCHECKED = {"tests", "bench", "fuzz", "build"}
 
@@ -131,6 +136,8 @@ def check(root, layers, private_headers=None):
         if not os.path.isdir(os.path.join(root, folder)):
             found.append((folder + "/", 0, "is in the layer table but does not exist"))
     unplaced = set()
+    # Module -> module it includes -> (file, line) of its first include of that module.
+    module_includes = {}
     for path in source_files(root):
         folder = layer_map.folder_of(path)
         if folder is None:
@@ -144,6 +151,8 @@ def check(root, layers, private_headers=None):
                     continue
                 header = m.group(2)
                 target = resolve(root, path, header)
+                if target is not None:
+                    note_module_include(module_includes, path, number, target)
                 if target is None:
                     platform = platform_of(header)
                     if platform and not in_engine:
@@ -163,6 +172,30 @@ def check(root, layers, private_headers=None):
                     found.append((path, number, f"includes {header}, which is in {other}, level with {folder}"))
     for folder in sorted(unplaced):
         found.append((folder + "/", 0, "has sources but is in no layer of the table"))
+    found.extend(circles(module_includes))
+    return found
+
+
+def module_of(path):
+    return os.path.splitext(path)[0]
+
+
+def note_module_include(module_includes, path, line, target):
+    if path.split("/")[0] in NOT_GAME_SIDE or target.split("/")[0] in NOT_GAME_SIDE:
+        return
+    source, included = module_of(path), module_of(target)
+    if source != included:
+        module_includes.setdefault(source, {}).setdefault(included, (path, line))
+
+
+def circles(module_includes):
+    """Each pair of game-side modules that include each other, as (file, line, message)."""
+    found = []
+    for a in sorted(module_includes):
+        for b, (path, line) in sorted(module_includes[a].items()):
+            back = module_includes.get(b, {}).get(a)
+            if a < b and back is not None:
+                found.append((path, line, f"includes {b}, which includes {a} back ({back[0]}:{back[1]}): a circle of modules"))
     return found
 
 
@@ -183,7 +216,7 @@ def main(argv=None):
     for v in violations:
         print(format_violation(*v))
     if violations:
-        print(f"{len(violations)} violation(s) of the layer order in README.md's '{LAYERS_HEADING}'", file=sys.stderr)
+        print(f"{len(violations)} violation(s) of the include rules in README.md's '{LAYERS_HEADING}'", file=sys.stderr)
         return 1
     return 0
 

@@ -246,7 +246,7 @@ class LoopBuffer {
 };
 
 constexpr double BEAT = 0.5;  // 120 beats per minute
-constexpr int BARS = 12;      // of four beats: 24 seconds
+constexpr int BARS = 48;      // of four beats: 96 seconds, in four sections
 
 struct Chord {
   int root;  // MIDI note of the bass
@@ -333,39 +333,69 @@ std::vector<int> MelodyBar(const Chord& chord, uint64_t seed, int& degree) {
   return slots;
 }
 
+// One bar of the arrangement: which parts play and how.
+struct Bar {
+  int chord;     // index into the chord table
+  int tune;      // melody bars with the same number repeat the same tune; -1 is none
+  bool kick;     // bass drum on beats one and three
+  bool busyHats; // hats on every eighth instead of the off-beats
+  int octave;    // melody transposition in octaves
+};
+
 Clip MusicLoop() {
   const int64_t frames = FramesOf(BARS * 4 * BEAT);
   LoopBuffer out(frames);
-  const Chord C{48, false}, Am{45, true}, F{41, false}, G{43, false};
-  const Chord progression[BARS] = {C, Am, F, G, C, Am, F, G, F, G, C, G};
-  // Bars 4 to 6 repeat the tune of bars 0 to 2; the rest are new.
-  const int tune[BARS] = {0, 1, 2, 3, 0, 1, 2, 4, 5, 6, 7, 8};
-  std::map<int, std::vector<int>> tunes;
+  const Chord CHORDS[] = {{48, false}, {45, true}, {41, false}, {43, false}, {40, true}, {50, true}};
+  enum { C, Am, F, G, Em, Dm };
+  // A theme, a brighter answer, a quiet bridge without drums and the theme again, so that ten
+  // minutes of play hear the same bar only every minute and a half.
+  std::vector<Bar> bars;
+  const int theme[8] = {C, Am, F, G, C, Am, F, G};
+  const int answer[8] = {F, G, Em, Am, Dm, G, C, G};
+  const int bridge[8] = {Am, F, C, G, Am, F, Dm, G};
+  for (int i = 0; i < 16; ++i) bars.push_back({theme[i % 8], i < 8 ? i : (i == 15 ? 8 : i - 8), i >= 2, false, 1});
+  for (int i = 0; i < 16; ++i) bars.push_back({answer[i % 8], 10 + i % 8 + (i >= 8 && i % 4 == 3 ? 8 : 0), true, true, 1});
+  for (int i = 0; i < 8; ++i) bars.push_back({bridge[i], i % 2 ? -1 : 30 + i, false, false, 0});
+  for (int i = 0; i < 8; ++i) bars.push_back({theme[i], i == 7 ? 9 : i, true, i >= 4, 1});
+
   Noise hats(0x4A75);
   int degree = 4;
+  std::map<int, std::vector<int>> tunes;
   for (int bar = 0; bar < BARS; ++bar) {
-    const Chord& chord = progression[bar];
+    const Bar& b = bars[static_cast<size_t>(bar)];
+    const Chord& chord = CHORDS[b.chord];
     const double t0 = bar * 4 * BEAT;
     const int third = chord.minor ? 3 : 4;
-    for (int interval : {0, third, 7, 12}) Pad(out, t0, NoteHz(chord.root + 12 + interval), 0.05, 4 * BEAT);
-    // Bass on beats one and three, a fifth pushing into beat three.
-    Note(out, t0, NoteHz(chord.root), 0.32, 0.35, 0.95, PLUCK, 1.0, 1.0, 0.005);
-    Note(out, t0 + 1.5 * BEAT, NoteHz(chord.root + 7), 0.16, 0.2, 0.24, PLUCK, 1.0, 1.0, 0.005);
-    Note(out, t0 + 2 * BEAT, NoteHz(chord.root), 0.28, 0.35, 0.95, PLUCK, 1.0, 1.0, 0.005);
-    Kick(out, t0, 0.35);
-    Kick(out, t0 + 2 * BEAT, 0.28);
-    for (int e = 0; e < 4; ++e) Hat(out, t0 + (e + 0.5) * BEAT, e % 2 ? 0.05 : 0.035, hats);
+    const double padLevel = b.kick ? 0.05 : 0.075;
+    for (int interval : {0, third, 7, 12}) Pad(out, t0, NoteHz(chord.root + 12 + interval), padLevel, 4 * BEAT);
+    // Bass on beats one and three, a fifth pushing into beat three; the bridge holds one note.
+    if (b.kick) {
+      Note(out, t0, NoteHz(chord.root), 0.32, 0.35, 0.95, PLUCK, 1.0, 1.0, 0.005);
+      Note(out, t0 + 1.5 * BEAT, NoteHz(chord.root + 7), 0.16, 0.2, 0.24, PLUCK, 1.0, 1.0, 0.005);
+      Note(out, t0 + 2 * BEAT, NoteHz(chord.root), 0.28, 0.35, 0.95, PLUCK, 1.0, 1.0, 0.005);
+      Kick(out, t0, 0.35);
+      Kick(out, t0 + 2 * BEAT, 0.28);
+    } else {
+      Note(out, t0, NoteHz(chord.root), 0.26, 0.9, 1.9, PLUCK, 1.0, 1.0, 0.01);
+    }
+    const int hatSlots = b.busyHats ? 8 : 4;
+    for (int e = 0; e < hatSlots && (b.kick || bar % 2 == 1); ++e) {
+      const double at = b.busyHats ? e * BEAT / 2 : (e + 0.5) * BEAT;
+      Hat(out, t0 + at, e % 2 ? 0.05 : 0.035, hats);
+    }
 
-    if (!tunes.count(tune[bar])) tunes[tune[bar]] = MelodyBar(chord, 0x3E10D1 + static_cast<uint64_t>(tune[bar]) * 7919, degree);
-    const std::vector<int>& melody = tunes[tune[bar]];
+    if (b.tune < 0) continue;
+    if (!tunes.count(b.tune)) tunes[b.tune] = MelodyBar(chord, 0x3E10D1 + static_cast<uint64_t>(b.tune) * 7919, degree);
+    const std::vector<int>& melody = tunes[b.tune];
     for (int s = 0; s < 8; ++s) {
       if (melody[static_cast<size_t>(s)] < 0) continue;
       int held = 1;
       while (s + held < 8 && melody[static_cast<size_t>(s + held)] < 0 && held < 3) ++held;
-      Note(out, t0 + s * BEAT / 2, NoteHz(melody[static_cast<size_t>(s)]), 0.2, 0.35, held * BEAT / 2 + 0.25, PLUCK, 0.8, 1.0, 0.004);
+      const int note = melody[static_cast<size_t>(s)] + 12 * (b.octave - 1);
+      Note(out, t0 + s * BEAT / 2, NoteHz(note), 0.2, 0.35, held * BEAT / 2 + 0.25, PLUCK, 0.8, 1.0, 0.004);
     }
   }
-  return Finish("music_loop", 2, out.Data(), 0.55);
+  return Finish("music_loop", 2, out.Data(), 0.6);
 }
 
 const std::vector<std::pair<std::string, std::function<Clip()>>>& Recipes() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -124,6 +125,11 @@ TEST(EndToEnd, FaultsOfTheCommandLineAndTheAssetsAreErrorsWithTheirExitCode) {
     replaceInFile(a / "Resources" / "Prefabs" / "Wheels" / "Wheel-L0.json", "\"bladeCount\": 6", "\"bladeCount\": 2000000000");
   });
   const std::string badScene = assetsWith("bad-scene", [](const auto& a) { std::ofstream(a / "scenes" / "Bootstrap.json") << "{ torn"; });
+  const std::string noScene = assetsWith("no-scene", [](const auto& a) {
+    std::ofstream(a / "scenes" / "build_index.json") << R"(["scenes/Bootstrap","scenes/Nope"])";
+  });
+  std::ofstream(dir / "file") << "x";
+  ASSERT_EQ(::mkfifo((dir / "fifo.script").c_str(), 0600), 0);
   struct Case {
     std::string args;
     int exitCode;
@@ -139,11 +145,38 @@ TEST(EndToEnd, FaultsOfTheCommandLineAndTheAssetsAreErrorsWithTheirExitCode) {
                         Case{"--headless --frames 3" + badMoney + data, 1, "field 'money': -5 is out of range"},
                         Case{"--headless --frames 3" + badScene + data, 1, "a scene could not be loaded"},
                         Case{"--headless --frames 30" + badWheel + data, 1, "field 'bladeCount': 2000000000 is out of range (1 to 64)"},
-                        Case{"--frames x", 2, "--frames: not a frame count"}}) {
+                        Case{"--frames x", 2, "--frames: not a frame count"},
+                        Case{"--headless --frames 3 --script /dev/zero" + data, 2, "is not a regular file"},
+                        Case{"--headless --frames 3 --script " + (dir / "fifo.script").string() + data, 2, "is not a regular file"},
+                        Case{"--headless --frames 3 --data-dir " + (dir / "file").string(), 2, "could not be created (Not a directory (ENOTDIR))"},
+                        Case{"--headless --frames 3 --data-dir " + (dir / "file" / "sub").string(), 2, "could not be created (Not a directory (ENOTDIR))"},
+                        Case{"--headless --frames 3 --data-dir /dev/null", 2, "data folder: /dev/null could not be created"},
+                        Case{"--headless --frames 3 --data-dir /proc/self/nope", 2, "data folder: /proc/self/nope could not be created"},
+                        Case{"--headless --frames 3 --data-dir ''", 2, "--data-dir needs a value"},
+                        Case{"--headless --frames 3 --dump ''" + data, 2, "--dump needs a value"},
+                        Case{"--headless --frames 3" + noScene + data, 1,
+                             "scenes/build_index.json: entry \"scenes/Nope\" names no scene"}}) {
     std::string out, err;
     EXPECT_EQ(RunGameCapturing(c.args, dir, out, err), c.exitCode) << c.args << "\n" << err;
     EXPECT_EQ(Count(out + err, c.mentions), 1u) << c.args << " printed:\n" << out << err;
   }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(EndToEnd, ACutFontIsNamedAndTheNextOneIsUsed) {
+  auto dir = MillraceTest::FreshDataFolder("e2e-font");
+  const auto fonts = dir / "fonts";
+  std::filesystem::create_directories(fonts);
+  std::string font = ReadText("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  ASSERT_FALSE(font.empty());
+  font.resize(font.size() / 2);
+  std::ofstream(fonts / "DejaVuSans.ttf", std::ios::binary) << font;
+  ::setenv("MILLRACE_FONT_DIR", fonts.c_str(), 1);
+  std::string out, err;
+  const int code = RunGameCapturing("--headless --quiet --frames 30 --screenshot " + (dir / "shot.png").string() + " --data-dir " + (dir / "data").string(), dir, out, err);
+  ::unsetenv("MILLRACE_FONT_DIR");
+  EXPECT_EQ(code, 0) << err;
+  EXPECT_EQ(Count(err, (fonts / "DejaVuSans.ttf").string() + "' is not a usable font"), 1u) << err;
   std::filesystem::remove_all(dir);
 }
 

@@ -366,8 +366,8 @@ def main():
         pointer.key("Print")
 
         def counter_pixels(rows):
-            # The frame counter's yellow text in the top-left corner.
-            return sum(1 for row in rows[8:48] for r, g, b in row[12:140] if r > 220 and g > 220 and b < 150)
+            # The frame counter's yellow text at the left, under the balance panel.
+            return sum(1 for row in rows[98:140] for r, g, b in row[16:240] if r > 220 and g > 220 and b < 150)
 
         before = counter_pixels(session.screenshot("no-counter"))
         pointer.key("F3")

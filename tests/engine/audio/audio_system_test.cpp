@@ -273,6 +273,22 @@ TEST(AudioSystemTest, OneShotsOverlapFollowTheSourceAndStopWithIt) {
   for (size_t i = 3 * FRAME; i < out.size(); ++i) ASSERT_EQ(out[i], 0.0f) << i;
 }
 
+TEST(AudioSystemTest, StopClipEndsTheClipAndLeavesTheOneShotsPlaying) {
+  AudioTest::ScratchDir dir;
+  Recorder rec(dir / "out.wav");
+  AudioSource s = SourceOn(rec.Audio(), SFX, ConstantClip(0.5f, 3000));
+  s.Play();
+  s.PlayOneShot(ConstantClip(0.125f, 3000));
+  rec.Frames(1);
+  s.StopClip();
+  EXPECT_TRUE(s.IsPlaying()) << "the one-shot still sounds";
+  EXPECT_EQ(s.TimeSamples(), 0);
+  rec.Frames(1);
+  const auto out = rec.Left();
+  EXPECT_NEAR(out[FRAME - 1], 0.625f, 1e-6f);
+  EXPECT_NEAR(out[2 * FRAME - 1], 0.125f, 1e-6f);
+}
+
 TEST(AudioSystemTest, PitchChangesTheSpeedWithInterpolatedSamples) {
   const auto ramp = RampClip(1000);
   {
@@ -401,17 +417,21 @@ TEST(AudioSystemTest, SameScriptGivesTheSameFile) {
   EXPECT_TRUE(a == b);
 }
 
-TEST(AudioSystemTest, LoudMixesAreClampedToFullScale) {
+TEST(AudioSystemTest, LoudMixesAreLimitedBelowFullScaleAndRecover) {
   AudioTest::ScratchDir dir;
   Recorder rec(dir / "out.wav");
   AudioSource s = SourceOn(rec.Audio(), SFX, nullptr);
   for (int i = 0; i < 4; ++i) s.PlayOneShot(ConstantClip(0.5f, 100));
-  // Two more start when those have ended.
+  // Two more start when those have ended, then a quiet one plays on alone.
   for (int i = 0; i < 2; ++i) SourceOn(rec.Audio(), SFX, ConstantClip(-0.9f, 200)).Play(100);
-  rec.Frames(1);
+  SourceOn(rec.Audio(), SFX, ConstantClip(0.25f, 20000)).Play(300);
+  rec.Frames(30);
   const auto out = rec.Left();
-  EXPECT_EQ(out[0], 1.0f);
-  EXPECT_EQ(out[150], -1.0f);
+  for (float v : out) ASSERT_LE(std::abs(v), Engine::AUDIO_LIMIT_CEILING);
+  EXPECT_NEAR(out[0], Engine::AUDIO_LIMIT_CEILING, 1e-6f) << "a peak of 2 is brought down to the ceiling";
+  EXPECT_LT(out[150], -0.75f) << "the next loud part stays ducked";
+  EXPECT_LT(out[400], 0.2f) << "just after the loud part the gain is still down";
+  EXPECT_NEAR(out[15000], 0.25f, 0.005f) << "a few tenths of a second later it has come back";
 }
 
 }  // namespace

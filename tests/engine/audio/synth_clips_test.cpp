@@ -34,7 +34,7 @@ TEST(SynthClips, ClipsLoadAreAudibleAndFitTheirUse) {
   for (const Case& c : {Case{"coin", 1, 0.2f, 0.8f}, Case{"coin_tick", 1, 0.005f, 0.05f}, Case{"merge", 1, 0.2f, 1.0f},
                         Case{"pop", 1, 0.05f, 0.4f}, Case{"balloon_burst", 1, 0.2f, 1.0f}, Case{"button_click", 1, 0.01f, 0.1f},
                         Case{"upgrade", 1, 0.3f, 1.2f}, Case{"refuse", 1, 0.15f, 0.6f}, Case{"reverse", 1, 0.15f, 0.6f},
-                        Case{"music_loop", 2, 20.0f, 30.0f}}) {
+                        Case{"music_loop", 2, 90.0f, 100.0f}}) {
     SCOPED_TRACE(c.name);
     const auto clip = Engine::AudioClip::Load(ClipPath(c.name));
     EXPECT_EQ(clip->SourceRate(), 44100);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
@@ -10,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "engine/base/bit_cast.h"
 
 namespace {
 
@@ -228,7 +229,7 @@ TEST(FormatGeneral, ShortestRoundTripText) {
     EXPECT_EQ(c.expected, Format::General(c.value));
     EXPECT_EQ(c.expected, Format::Number(c.value, "G"));
     const std::string text = Format::General(c.value);
-    EXPECT_EQ(std::bit_cast<uint64_t>(c.value), std::bit_cast<uint64_t>(std::strtod(text.c_str(), nullptr)));
+    EXPECT_EQ(Engine::BitCast<uint64_t>(c.value), Engine::BitCast<uint64_t>(std::strtod(text.c_str(), nullptr)));
   }
   struct FloatCase {
     float value;

@@ -62,14 +62,15 @@ class ComputeTest : public MillraceTest::GpuTest {
   void SetUp() override {
     GpuTest::SetUp();
     if (!Gpu().Limits().compute) GTEST_SKIP() << "no compute on the OpenGL ES 3.0 path";
-    m_root = MillraceTest::ScratchDir("compute-shaders");
+    m_assets = MillraceTest::ScratchDir("compute-assets");
+    m_root = m_assets / "shaders";
     std::filesystem::create_directories(m_root / "lib");
     Write("Kernels.comp", KERNELS);
     Write("lib/rows.glsl", "#define ROW_SCALARS 0u\n");
-    SetShaderRoot(m_root);
+    SetAssetRoot(m_assets);
   }
   void Write(const std::string& name, const std::string& text) { std::ofstream(m_root / name) << text; }
-  std::filesystem::path m_root;
+  std::filesystem::path m_assets, m_root;
 };
 
 TEST_F(ComputeTest, EveryKindOfValueReachesTheKernel) {

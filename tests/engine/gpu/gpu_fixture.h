@@ -38,7 +38,7 @@ class GpuTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(GpuEnvironment::context, nullptr) << "no headless GPU context: " << GpuEnvironment::error;
-    Engine::SetShaderRoot(Engine::BuiltInAssetRoot() / "shaders");
+    Engine::SetAssetRoot(Engine::BuiltInAssetRoot());
   }
   Engine::GpuContext& Gpu() { return *GpuEnvironment::context; }
 };

@@ -88,10 +88,10 @@ class RenderTest : public MillraceTest::GpuTest {
     return m_pixels->GetPixel32(x, y);
   }
   std::shared_ptr<Shader> TestShader(const std::string& name, const char* text) {
-    std::filesystem::path root = MillraceTest::ScratchDir("render-shaders");
-    std::filesystem::create_directories(root / "Test");
-    std::ofstream(root / "Test" / (name + ".glsl")) << text;
-    SetShaderRoot(root);
+    std::filesystem::path assets = MillraceTest::ScratchDir("render-assets");
+    std::filesystem::create_directories(assets / "shaders" / "Test");
+    std::ofstream(assets / "shaders" / "Test" / (name + ".glsl")) << text;
+    SetAssetRoot(assets);
     return Shader::Find("Test/" + name);
   }
 
@@ -305,6 +305,25 @@ TEST_F(RenderTest, ShadersAreFoundByNameOnce) {
   EXPECT_EQ(Shader::Find("Millrace/NoSuchShader"), nullptr);
   EXPECT_EQ(Shader::Find("Hidden/Raycast")->instanceBuffer(), "_Properties");
   EXPECT_EQ(Shader::Find("Millrace/Unlit")->renderState().cull, CullMode::Back);
+}
+
+TEST_F(RenderTest, ShaderSymlinkLoopsAreShaderErrorsNamingTheFile) {
+  const std::filesystem::path assets = MillraceTest::ScratchDir("shader-loops");
+  const std::filesystem::path root = assets / "shaders";
+  std::filesystem::create_directories(root / "Test");
+  std::filesystem::create_symlink("Loop.glsl", root / "Test" / "Loop.glsl");
+  std::filesystem::create_symlink("Inc.glsl", root / "Test" / "Inc.glsl");
+  std::ofstream(root / "Test" / "Includer.glsl") << "#version 310 es\n#include \"Inc.glsl\"\n";
+  SetAssetRoot(assets);
+  for (const char* name : {"Loop", "Includer"}) {
+    SCOPED_TRACE(name);
+    try {
+      Shader::Find(std::string("Test/") + name);
+      ADD_FAILURE() << "no error";
+    } catch (const ShaderError& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string("Test/") + name), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST_F(RenderTest, BadRectanglesAndFormatsAreRefused) {

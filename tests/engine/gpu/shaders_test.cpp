@@ -74,7 +74,9 @@ TEST_F(ShadersTest, TheStreamKernelBuildsWhereThereIsCompute) {
 // bitfieldExtract is GLSL ES 3.10 only, so it tells the version the stage was compiled at; the
 // file's own version line is dropped.
 TEST_F(ShadersTest, TheLoaderChoosesTheVersionOfEachStage) {
-  const fs::path root = MillraceTest::ScratchDir("version-shaders");
+  const fs::path assets = MillraceTest::ScratchDir("version-shaders");
+  const fs::path root = assets / "shaders";
+  fs::create_directories(root);
   std::ofstream(root / "Newer.glsl") << R"(#version 310 es
 precision highp float;
 #ifdef VERTEX
@@ -86,7 +88,7 @@ out vec4 o_Color;
 void main() { o_Color = vec4(1.0); }
 #endif
 )";
-  SetShaderRoot(root);
+  SetAssetRoot(assets);
   std::shared_ptr<Shader> shader = Shader::Find("Newer");
   ASSERT_NE(shader, nullptr);
   if (OnEs30()) {

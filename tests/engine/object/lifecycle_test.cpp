@@ -333,5 +333,23 @@ TEST_F(BehaviourFaultTest, TheFrameLoopSurvivesAThrowingSystemOrHandler) {
   Application::Get().RemoveSystem(&system);
 }
 
+TEST_F(BehaviourFaultTest, AFailureRepeatedEachFrameIsToldOnceAndCountedAtTheEnd) {
+  ThrowingSystem system;
+  Application::Get().AddSystem(&system);
+  Step(37);
+  Application::Get().RemoveSystem(&system);
+  const std::string failure = "frame loop: a system's update failed: system broke";
+  auto count = [this](const std::string& part) {
+    size_t n = 0;
+    for (size_t at = m_log.find(part); at != std::string::npos; at = m_log.find(part, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(failure), 1u) << m_log;
+  Application::Quit();
+  Application::Get().RunFrame();
+  EXPECT_EQ(count(failure), 2u) << m_log;
+  EXPECT_EQ(count(failure + " (37 times in all)"), 1u) << m_log;
+}
+
 }  // namespace
 

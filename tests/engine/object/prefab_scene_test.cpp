@@ -6,6 +6,7 @@
 #include "engine/scene/resources.h"
 #include "engine/scene/scene_manager.h"
 #include "tests/support/engine_fixture.h"
+#include "engine/base/asset_root.h"
 
 using namespace Engine;
 
@@ -48,7 +49,7 @@ class PrefabSceneTest : public MillraceTest::EngineFixture {
     TypeRegistry::Get().Asset<Tuning>("Tuning");
     TypeRegistry::Get().Component<Linker>("Linker");
     TypeRegistry::Get().Component<Keeper>("Keeper");
-    Resources::SetAssetRoot(TEST_ASSET_DIR);
+    SetAssetRoot(TEST_ASSET_DIR);
     g_events.clear();
   }
 };

@@ -39,7 +39,7 @@ class PaintTest : public MillraceTest::EngineFixture {
     } catch (const GpuUnavailable& e) {
       GTEST_SKIP() << e.what();
     }
-    SetShaderRoot(Engine::BuiltInAssetRoot() / "shaders");
+    SetAssetRoot(Engine::BuiltInAssetRoot());
   }
   void TearDown() override {
     PaintQueue::Reset();

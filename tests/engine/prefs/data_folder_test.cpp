@@ -87,14 +87,23 @@ TEST(DataFolder, ResolveReadsTheEnvironmentAndCreatesTheFolderPrivately) {
   EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "cli"));
 }
 
-TEST(DataFolder, FolderThatCannotBeCreatedIsReported) {
+TEST(DataFolder, AFolderThatCannotBeUsedIsAnErrorNamingIt) {
   PrefsTest::ScratchDir dir;
-  PrefsTest::LogCapture log;
   PrefsTest::WriteFile(dir / "file", "x");
-  const auto folder = Engine::ResolveDataFolder((dir.Path() / "file" / "sub").string());
-  EXPECT_EQ(folder, dir.Path() / "file" / "sub");
-  EXPECT_TRUE(log.Contains("could not be created")) << log.Text();
-  EXPECT_TRUE(log.Contains("ENOTDIR")) << log.Text();
+  struct Case {
+    std::filesystem::path folder;
+    const char* mentions;
+  };
+  for (const Case& c : {Case{dir / "file", "ENOTDIR"}, Case{dir.Path() / "file" / "sub", "ENOTDIR"}, Case{"/dev/null", "ENOTDIR"},
+                        Case{"/proc/self/nope", "could not be created"}}) {
+    try {
+      Engine::ResolveDataFolder(c.folder.string());
+      ADD_FAILURE() << "no error for " << c.folder;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.folder.string()), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
+    }
+  }
 }
 
 }  // namespace

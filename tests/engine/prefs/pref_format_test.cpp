@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <limits>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/bit_cast.h"
 #include "engine/prefs/pref_format.h"
 
 namespace {
@@ -29,8 +29,8 @@ TEST(PrefFormat, EveryKindRoundTripsExactly) {
   constexpr auto lim = std::numeric_limits<float>();
   const float floats[] = {0.0f, -0.0f, 0.1f, 1.0f / 3.0f, 16777217.0f, 1e-30f, lim.denorm_min(), -lim.denorm_min(),
                           lim.min(), lim.max(), -lim.max(), lim.infinity(), -lim.infinity(), lim.quiet_NaN(),
-                          std::bit_cast<float>(0x7FC00001u), std::bit_cast<float>(0xFFC00000u),
-                          std::bit_cast<float>(0x7F800001u)};
+                          Engine::BitCast<float>(0x7FC00001u), Engine::BitCast<float>(0xFFC00000u),
+                          Engine::BitCast<float>(0x7F800001u)};
   Entries entries;
   for (size_t i = 0; i < std::size(floats); ++i) entries["float" + std::to_string(i)] = floats[i];
   entries["int_min"] = std::numeric_limits<int32_t>::min();
@@ -73,7 +73,7 @@ TEST(PrefFormat, AcceptsHandWrittenNumbers) {
   EXPECT_TRUE(r.problems.empty()) << r.problems.front();
   EXPECT_EQ(std::get<float>(e.at("f")), 2.0f);
   EXPECT_EQ(std::get<float>(e.at("g")), std::numeric_limits<float>::max());
-  EXPECT_EQ(std::bit_cast<uint32_t>(std::get<float>(e.at("n"))), 0x7FC00005u);
+  EXPECT_EQ(Engine::BitCast<uint32_t>(std::get<float>(e.at("n"))), 0x7FC00005u);
   EXPECT_EQ(std::get<int32_t>(e.at("i")), std::numeric_limits<int32_t>::min());
 }
 

@@ -3,9 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cerrno>
 
+#include "engine/base/bit_cast.h"
 #include "engine/prefs/pref_store.h"
 #include "tests/engine/prefs/test_support.h"
 
@@ -91,7 +91,7 @@ TEST_F(PrefStoreTest, SavedValuesComeBackInAnotherStore) {
     PrefStore s = Loaded();
     s.SetInt("permissions_asked", 1);
     s.SetFloat("volume", 0.1f);
-    s.SetFloat("nan", std::bit_cast<float>(0x7FC0BEEFu));
+    s.SetFloat("nan", Engine::BitCast<float>(0x7FC0BEEFu));
     s.SetString("BUCKET_GAMEPLAY", "{\"version\":\"0.0.1.0\"}");
     ASSERT_TRUE(s.Save());
     EXPECT_FALSE(s.IsDirty());
@@ -99,8 +99,8 @@ TEST_F(PrefStoreTest, SavedValuesComeBackInAnotherStore) {
   PrefStore s(StorePath());
   EXPECT_EQ(s.Load(), PrefStore::LoadResult::LOADED);
   EXPECT_EQ(s.GetInt("permissions_asked"), 1);
-  EXPECT_EQ(std::bit_cast<uint32_t>(s.GetFloat("volume")), std::bit_cast<uint32_t>(0.1f));
-  EXPECT_EQ(std::bit_cast<uint32_t>(s.GetFloat("nan")), 0x7FC0BEEFu);
+  EXPECT_EQ(Engine::BitCast<uint32_t>(s.GetFloat("volume")), Engine::BitCast<uint32_t>(0.1f));
+  EXPECT_EQ(Engine::BitCast<uint32_t>(s.GetFloat("nan")), 0x7FC0BEEFu);
   EXPECT_EQ(s.GetString("BUCKET_GAMEPLAY"), "{\"version\":\"0.0.1.0\"}");
   EXPECT_EQ(FileNames(m_dir.Path()), std::vector<std::string>{"prefs.json"}) << "no temporary file stays";
   EXPECT_TRUE(m_log.Text().empty()) << m_log.Text();

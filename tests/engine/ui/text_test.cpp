@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <iterator>
+
 #include "tests/engine/ui/ui_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 using namespace Engine;
 
@@ -50,6 +55,53 @@ TEST_F(TextTest, ScriptsTheUiFontLacksComeFromAFallbackFont) {
   }
   EXPECT_EQ(&f.ForCodepoint('A'), &f);
   EXPECT_EQ(Font::Fallback(0x10FFFD), nullptr);  // a private-use character no font has
+}
+
+std::vector<char> SystemFontBytes() {
+  std::vector<std::filesystem::path> files = Font::FindSystemFonts("DejaVuSans.ttf");
+  EXPECT_FALSE(files.empty());
+  std::ifstream in(files.at(0), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void PutU32(std::vector<char>& d, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) d[at + static_cast<size_t>(i)] = static_cast<char>(v >> (24 - 8 * i));
+}
+
+TEST(FontFileTest, ADamagedFontIsRefusedByNameAndTheNextOneIsUsed) {
+  MillraceTest::ScratchFolder dir("fonts");
+  const std::vector<char> good = SystemFontBytes();
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<char>&)> damage;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"first-half", [](auto& d) { d.resize(d.size() / 2); }, "runs past the end of the file"},
+      {"header-only", [](auto& d) { d.resize(40); }, "table directory runs past the end"},
+      {"tiny", [](auto& d) { d.resize(5); }, "too short for a font"},
+      {"empty", [](auto& d) { d.clear(); }, "too short for a font"},
+      {"no-tables", [](auto& d) { d[4] = d[5] = 0; }, "table directory is empty"},
+      {"table-offset-past-end", [](auto& d) { PutU32(d, 12 + 8, 0xFFFFFF00u); }, "runs past the end of the file"},
+      {"table-length-past-end", [](auto& d) { PutU32(d, 12 + 12, 0xFFFFFFFFu); }, "runs past the end of the file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<char> bytes = good;
+    c.damage(bytes);
+    const auto file = dir / (std::string(c.name) + ".ttf");
+    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    try {
+      Font::Load(file);
+      ADD_FAILURE() << "a damaged font loaded";
+    } catch (const FontError& e) {
+      EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.fault), std::string::npos) << e.what();
+    }
+    std::unique_ptr<Font> next = Font::LoadFirstUsable({file, Font::FindSystemFonts("DejaVuSans.ttf").at(0)});
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->HasGlyph('A'));
+  }
 }
 
 TEST_F(TextTest, Utf8DecodingMarksBrokenBytes) {

@@ -9,6 +9,7 @@
 #include "engine/render/render_system.h"
 #include "engine/scene/resources.h"
 #include "tests/engine/ui/ui_fixture.h"
+#include "engine/base/asset_root.h"
 
 using namespace Engine;
 
@@ -92,7 +93,10 @@ TEST_F(UiRenderTest, SpriteImagesSampleTheirFileAndSplitTheBatch) {
     tex.SetPixel(1, 0, Color::blue());
     tex.SavePNG(dir / "pair.png");
   }
-  Resources::SetAssetRoot(dir);
+  // The picture's own assets folder, with the game's shaders to draw it.
+  std::filesystem::remove(dir / "shaders");
+  std::filesystem::create_directory_symlink(BuiltInAssetRoot() / "shaders", dir / "shaders");
+  SetAssetRoot(dir);
   auto sprite = std::make_shared<Sprite>();
   sprite->texture = "pair.png";
   MakeImage("before", canvas->transform(), {-120, 0}, {20, 20}, Color::green());

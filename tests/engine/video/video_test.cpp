@@ -141,4 +141,43 @@ TEST_F(VideoPlayerTest, ABadNameIsLoggedAndNothingPlays) {
   EXPECT_NE(log.find("leaves"), std::string::npos) << log;
 }
 
+TEST_F(VideoPlayerTest, AVideoThatCannotPlaySaysWhy) {
+  MillraceTest::ScratchFolder dir("video");
+  const auto videos = dir / "Videos";
+  std::filesystem::create_directories(videos);
+  const std::string header = "YUV4MPEG2 W96 H54 F15:1 Ip A1:1 C420jpeg\n";
+  const std::string frame = "FRAME\n" + std::string(96 * 54 * 3 / 2, '\x80');
+  struct Case {
+    const char* file;
+    std::string bytes;  // empty: a symlink to itself
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"header-only.y4m", header, "has no frame that can be decoded"},
+      {"empty-frame.y4m", header + "FRAME\n", "has no frame that can be decoded"},
+      {"short-frame.y4m", header + frame.substr(0, frame.size() / 2), "has no frame that can be decoded"},
+      {"huge.y4m", "YUV4MPEG2 W16000 H16000 F15:1 Ip A1:1 C420jpeg\n" + frame, "16000x16000, over the 4096x4096"},
+      {"loop.y4m", "", "Too many levels of symbolic links"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    if (c.bytes.empty()) std::filesystem::create_symlink(c.file, videos / c.file);
+    else std::ofstream(videos / c.file, std::ios::binary) << c.bytes;
+  }
+  Engine::SetAssetRoot(dir.Path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string log;
+    Engine::Log::SetCapture(&log);
+    Engine::VideoPlayer* p = Player(c.file);
+    p->Play();
+    Simulate(0.5);
+    Engine::Log::SetCapture(nullptr);
+    EXPECT_FALSE(p->isPlaying());
+    EXPECT_NE(log.find(c.file), std::string::npos) << log;
+    EXPECT_NE(log.find(c.mentions), std::string::npos) << log;
+    EXPECT_NE(log.find("nothing is played"), std::string::npos) << log;
+  }
+}
+
 }  // namespace

@@ -23,6 +23,7 @@
 #include "game/board/MillsManger.h"
 #include "motion/AnimatorHelper.h"
 #include "tests/core/core_fixture.h"
+#include "engine/base/asset_root.h"
 
 namespace MillraceTest {
 
@@ -47,7 +48,7 @@ class BoardFixture : public CoreFixture {
     RegisterEconomyTypes(r);
     RegisterBoardTypes(r);
     r.Component<AnimatorHelper>("AnimatorHelper");
-    Engine::Resources::SetAssetRoot(BOARD_ASSET_DIR);
+    Engine::SetAssetRoot(BOARD_ASSET_DIR);
     Engine::Screen::SetSize(540, 960);
 
     config = std::make_shared<ConfigParams>();

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "core/GameplayEvents.h"
@@ -6,6 +9,7 @@
 #include "game/board/CameraShake.h"
 #include "game/board/ColliderList.h"
 #include "game/board/DragMills.h"
+#include "game/board/MergeBurst.h"
 #include "tests/game/board/board_fixture.h"
 
 using namespace Engine;
@@ -104,6 +108,73 @@ TEST_F(BoardTest, SpawningUsesConfiguredPillarsThenTheLowestFree) {
   EXPECT_EQ(WheelOn(0)->Level(), 0);
   EXPECT_EQ(manager->millNo, 3);
   EXPECT_TRUE(pillars[3]->Fill() && pillars[5]->Fill() && pillars[0]->Fill());
+}
+
+TEST_F(BoardTest, ABoughtWheelDropsOntoItsPillarAndBouncesToRest) {
+  config->pillerIndex = {3};
+  config->millsLevel = {0};
+  TQGameplay::UpgradeManager::UpgradeUpgraded.Send("wheel");
+  Mills* wheel = WheelOn(3);
+  ASSERT_NE(wheel, nullptr);
+  const Engine::Vector3 home = pillars[3]->transform()->position();
+  EXPECT_NEAR(wheel->transform()->position().y, home.y + MillsManger::DROP_HEIGHT, 1e-4f) << "it starts above its pillar";
+  // Down, up again a little, down again: a fall that bounces.
+  std::vector<float> heights;
+  for (int f = 0; f < 40; ++f) {
+    Step();
+    heights.push_back(wheel->transform()->position().y - home.y);
+  }
+  int turns = 0;
+  for (size_t i = 1; i + 1 < heights.size(); ++i)
+    if (heights[i] < heights[i - 1] && heights[i] < heights[i + 1]) ++turns;
+  EXPECT_GE(turns, 1) << "it bounces";
+  EXPECT_TRUE(wheel->transform()->position() == home) << "and rests on its pillar";
+  EXPECT_TRUE(pillars[3]->Fill());
+}
+
+TEST_F(BoardTest, AMergeBurstsThrowsSparksOfTheNewColourShowsTheLevelAndGoes) {
+  Engine::GameObject* go = Engine::GameObject::Create("Burst");
+  auto* burst = go->AddComponent<MergeBurst>();
+  auto part = [&](const char* name) {
+    auto* r = Engine::GameObject::Create(name, go->transform())->AddComponent<Engine::SpriteRenderer>();
+    return Engine::Ref<Engine::SpriteRenderer>(r);
+  };
+  burst->m_flash = part("Flash");
+  burst->m_ring = part("Ring");
+  burst->m_badge = part("Badge");
+  for (int i = 0; i < 8; ++i) burst->m_sparks.push_back(part("Spark"));
+  burst->Play(2, {1.0f, 0.2f, 0.2f, 1.0f});
+  EXPECT_GT(burst->m_flash->color.a, 0.8f) << "a flash at once";
+  Simulate(0.3);
+  EXPECT_LT(burst->m_flash->color.a, 0.05f) << "that is gone in a moment";
+  for (const auto& spark : burst->m_sparks) {
+    EXPECT_GT(spark->transform()->localPosition().magnitude(), 0.3f) << "thrown out";
+    EXPECT_GT(spark->color.r, spark->color.g) << "in the new wheel's colour";
+  }
+  EXPECT_GT(burst->m_badge->transform()->localPosition().y, 0.8f) << "the level's badge rises";
+  EXPECT_GT(burst->m_badge->color.a, 0.9f);
+  Engine::Ref<Engine::GameObject> alive(go);
+  Simulate(MergeBurst::SECONDS);
+  EXPECT_FALSE(alive) << "it destroys itself";
+}
+
+TEST_F(BoardTest, AReverseShowsTheNewDirectionForAMoment) {
+  Mills* a = Spawn(2, 0);
+  auto* arrow = Engine::GameObject::Create("Turn", a->transform())->AddComponent<Engine::SpriteRenderer>();
+  arrow->gameObject()->SetActive(false);
+  a->m_turnArrow = Engine::Ref<Engine::SpriteRenderer>(arrow);
+  Step();
+  for (int dir : {-1, 1}) {
+    a->ChangeDir();
+    a->ShowDirection();
+    ASSERT_EQ(a->m_dir, dir);
+    EXPECT_TRUE(arrow->gameObject()->activeSelf());
+    EXPECT_EQ(arrow->flipX, dir < 0) << "the picture turns one way, mirrored the other";
+    Simulate(0.5);
+    EXPECT_TRUE(arrow->gameObject()->activeSelf());
+  }
+  Simulate(Mills::TURN_ARROW_SECONDS);
+  EXPECT_FALSE(arrow->gameObject()->activeSelf()) << "only for a moment after the last reverse";
 }
 
 TEST_F(BoardTest, IndicesBeyondTheBoardOrTheWheelListAreReportedAndTheGameGoesOn) {
@@ -332,7 +403,18 @@ TEST_F(DragTest, DropsThatFailGlideBackInAFifthOfASecond) {
     Vector2 to = c.targetPillar >= 0 ? PillarScreen(c.targetPillar) : Vector2(270, 900);
     DragPointer(PillarScreen(2), to);
     EXPECT_FALSE(a->transform()->position() == home) << "not there at once";
-    Simulate(0.25);
+    Simulate(0.2);
+    // Home, then a short shake from side to side that comes to rest there.
+    float widest = 0.0f;
+    for (int f = 0; f < 30; ++f) {
+      Step();
+      const Vector3 p = a->transform()->position();
+      EXPECT_NEAR(p.y, home.y, 0.01f);
+      EXPECT_NEAR(p.z, home.z, 0.01f);
+      widest = std::max(widest, std::abs(p.x - home.x));
+    }
+    EXPECT_GT(widest, 0.05f) << "the refusal shakes the wheel";
+    EXPECT_LE(widest, 0.13f);
     EXPECT_TRUE(a->transform()->position() == home);
     EXPECT_TRUE(pillars[2]->Fill());
     EXPECT_EQ(a->GetPillar(), pillars[2]);

@@ -25,7 +25,7 @@ class ShippedGameScreenTest : public MillraceTest::BoardFixture {
   void SetUp() override {
     BoardFixture::SetUp();
     RegisterEconomyUiTypes(TypeRegistry::Get());
-    Resources::SetAssetRoot(Engine::BuiltInAssetRoot());
+    SetAssetRoot(Engine::BuiltInAssetRoot());
     auto* upgrades = TQGameplay::UpgradeManager::Instance();
     upgrades->Register("flow", Resources::Load<TQGameplay::UpgradeData>("Upgrades/Upgrade-Flow"), 0);
     upgrades->Register("wheel", Resources::Load<TQGameplay::UpgradeData>("Upgrades/Upgrade-Wheel"), 0);

@@ -17,6 +17,7 @@
 #include "game/board/Bubbles.h"
 #include "game/board/GraphicsRaycast.h"
 #include "tests/game/board/board_fixture.h"
+#include "engine/base/asset_root.h"
 
 using namespace Engine;
 
@@ -221,7 +222,8 @@ TEST_F(TextureCacheTest, SpriteImagesUploadWithTheirBottomRowFirst) {
   src.SetPixels32({Color32{255, 0, 0, 255}, Color32{0, 255, 0, 255}, Color32{0, 0, 255, 255}, Color32{255, 255, 255, 255}});
   src.Apply();
   src.SavePNG(dir / "tile.png");
-  Resources::SetAssetRoot(dir);
+  std::filesystem::create_directory_symlink(Engine::BuiltInAssetRoot() / "shaders", dir / "shaders");
+  SetAssetRoot(dir);
   auto tex = TextureCache::Get("tile.png");
   ASSERT_TRUE(tex);
   EXPECT_EQ(tex->width(), 2);

@@ -111,7 +111,7 @@ class StreamResourcesTest : public MillraceTest::BoardFixture {
     }
     RegisterRenderTypes(TypeRegistry::Get());
     RegisterStreamTypes(TypeRegistry::Get());
-    Resources::SetAssetRoot(Engine::BuiltInAssetRoot());
+    SetAssetRoot(Engine::BuiltInAssetRoot());
   }
   void TearDown() override {
     Bubbles::s_computeMode = Stream::ComputeMode::Auto;
@@ -148,7 +148,7 @@ TEST_F(StreamResourcesTest, MeshMaterialsAndComputeProgramCanBeSetPerInstance) {
   Bubbles* b = Build(R"(, "m_particleMaterial": "Materials/Wheel", "m_obiParticleMaterial": "Materials/Wheel")");
   ASSERT_NE(b, nullptr);
   ASSERT_NE(b->m_particleMaterial, nullptr);
-  EXPECT_EQ(b->m_particleMaterial->shader()->name(), "Millrace/Diffuse");
+  EXPECT_EQ(b->m_particleMaterial->shader()->name(), "Millrace/WetDiffuse");
   EXPECT_EQ(b->m_obiParticleMaterial, b->m_particleMaterial) << "the loaded asset itself";
 
   // A mesh set in code before the stream is set up draws and sizes the indirect arguments.

@@ -31,6 +31,7 @@
 #include "game/cleaning/PlayerController.h"
 #include "game/cleaning/ProjectTexture.h"
 #include "tests/core/core_fixture.h"
+#include "engine/base/asset_root.h"
 
 using namespace Engine;
 
@@ -60,7 +61,7 @@ class CleaningTest : public MillraceTest::CoreFixture {
     RegisterBoardTypes(r);
     Engine::RegisterUiTypes(r);
     TQUserInterface::RegisterUserInterfaceTypes(r);
-    Resources::SetAssetRoot(BOARD_ASSET_DIR);
+    SetAssetRoot(BOARD_ASSET_DIR);
     LayerNames::SetName(OBJECT_LAYER, "Object");
     Screen::SetSize(540, 960);
   }

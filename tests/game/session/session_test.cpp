@@ -16,6 +16,7 @@
 #include "levels/SceneHandler.h"
 #include "tests/game/board/board_fixture.h"
 #include "ui/ScreenManager.h"
+#include "engine/base/asset_root.h"
 
 using namespace Engine;
 
@@ -29,7 +30,7 @@ class SessionTest : public MillraceTest::BoardFixture {
     BoardFixture::SetUp();
     RegisterLevelTypes(TypeRegistry::Get());
     RegisterEconomyUiTypes(TypeRegistry::Get());
-    Resources::SetAssetRoot(SESSION_ASSET_DIR);
+    SetAssetRoot(SESSION_ASSET_DIR);
     ASSERT_TRUE(SceneManager::LoadBuildIndex());
     ASSERT_NE(Instantiate(Resources::Load<Prefab>("Prefabs/LevelOrder")), nullptr);
     LevelManager::Instance();

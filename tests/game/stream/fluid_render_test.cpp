@@ -171,7 +171,7 @@ class FluidUnderUiTest : public UiFixture {
   void SetUp() override {
     UiFixture::SetUp();
     ASSERT_NE(GpuEnvironment::context, nullptr) << "no headless GPU context: " << GpuEnvironment::error;
-    SetShaderRoot(Engine::BuiltInAssetRoot() / "shaders");
+    SetAssetRoot(Engine::BuiltInAssetRoot());
     Screen::SetSize(WIDTH, HEIGHT);
     GameObject* eye = GameObject::Create("Main Camera");
     eye->SetTag("MainCamera");

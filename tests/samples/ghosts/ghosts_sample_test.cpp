@@ -51,4 +51,14 @@ TEST(GhostsSample, RecordsThenReplaysTheRecording) {
   EXPECT_NEAR(ghost["position"][2].get<double>(), player["position"][2].get<double>(), 1.0);
 }
 
+TEST(GhostsSample, ARunThatEndsBeforeTheRecordingsEndSavesNothing) {
+  MillraceTest::ScratchFolder data("sample-ghosts");
+  const std::string dataArg = "--data-dir " + data.Path().string();
+  auto early = MillraceTest::RunSample("ghosts", "move 30% 60%\nwait 1s\nquit\n", dataArg);
+  ASSERT_EQ(early.exitCode, 0) << early.errors;
+  auto next = MillraceTest::RunSample("ghosts", "wait 2f\n" END_OF_SCRIPT, dataArg);
+  ASSERT_EQ(next.exitCode, 0) << next.errors;
+  EXPECT_EQ(next.figures["recordings"], nlohmann::json::array()) << "the short run left no recording behind";
+}
+
 }  // namespace

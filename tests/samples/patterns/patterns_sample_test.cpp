@@ -22,12 +22,13 @@ TEST(PatternsSample, TheChainsGoThroughTheirPhasesAndTurn) {
   EXPECT_EQ(d.at("spline")["figures"]["loopPhase"], "SPLINE");
   EXPECT_EQ(d.at("delay")["figures"]["loopPhase"], "DELAY");
   EXPECT_EQ(d.at("delay")["figures"]["pingPongPhase"], "DELAY");
-  // The run's own dump comes on frame 295, just past 4.9 s: the looping cube is that far past
+  // The run's own dump comes on frame 296 (the script starts after the first frame), just past
+  // 4.9 s: the looping cube is that far past
   // one cycle into its first phase, to the frame, since the carried time keeps the chain from
   // drifting. The ping-pong one waited twice and now rides back.
   EXPECT_EQ(run.figures["loopPhase"], "ROTATION") << run.figures.dump();
   EXPECT_EQ(run.figures["loopStep"], 0);
-  EXPECT_NEAR(run.figures["loopTimer"].get<float>(), 295.0f / 60.0f - 4.3f, 0.001f);
+  EXPECT_NEAR(run.figures["loopTimer"].get<float>(), 296.0f / 60.0f - 4.3f, 0.001f);
   EXPECT_EQ(run.figures["pingPongPhase"], "SPLINE") << run.figures.dump();
   EXPECT_EQ(run.figures["pingPongBackwards"], true);
 

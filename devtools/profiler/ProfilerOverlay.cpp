@@ -12,7 +12,7 @@ namespace TQTools {
 
 namespace {
 
-constexpr float TOP = 56.0f;  // below the frame counter
+constexpr float TOP = 160.0f;  // below the balance and the frame counter under it
 constexpr float MARGIN = 6.0f;
 constexpr Engine::Color BACKDROP_COLOUR{0.0f, 0.0f, 0.0f, 0.6f};
 constexpr Engine::Color BAR_COLOUR{0.35f, 0.85f, 1.0f, 0.9f};

@@ -45,6 +45,13 @@ std::vector<std::string> Split(const std::string& line) {
   return out;
 }
 
+// words[from..to) joined by single spaces: an object name may hold spaces.
+std::string Join(const std::vector<std::string>& w, size_t from, size_t to) {
+  std::string out;
+  for (size_t k = from; k < to; ++k) out += (k > from ? " " : "") + w[k];
+  return out;
+}
+
 // Reads one position starting at words[i]; advances i.
 ScriptPosition ReadPosition(const std::vector<std::string>& w, size_t& i, int line) {
   if (i >= w.size()) Fail(line, "a position is missing (X Y, X% Y% or @NAME)");
@@ -170,6 +177,21 @@ std::vector<ScriptStep> ParseScript(const std::string& text) {
       s.op = cmd == "screenshot" ? ScriptStep::Op::Screenshot : ScriptStep::Op::Dump;
       s.text = w[1];
       i = 2;
+    } else if (cmd == "inspect") {
+      if (w.size() < 3) Fail(lineNo, "inspect takes a file name and an object path");
+      s.op = ScriptStep::Op::Inspect;
+      s.text = w[1];
+      s.object = Join(w, 2, w.size());
+      i = w.size();
+    } else if (cmd == "set") {
+      if (w.size() < 4) Fail(lineNo, "set takes an object path, Component.field and a value");
+      if (w[w.size() - 2].find('.') == std::string::npos)
+        Fail(lineNo, "set names its field as Component.field, got '" + Echo(w[w.size() - 2]) + "'");
+      s.op = ScriptStep::Op::Set;
+      s.object = Join(w, 1, w.size() - 2);
+      s.field = w[w.size() - 2];
+      s.value = w.back();
+      i = w.size();
     } else {
       Fail(lineNo, "unknown step '" + Echo(cmd) + "'");
     }
@@ -293,6 +315,12 @@ void AutomationRunner::StartStep(const ScriptStep& s) {
     case Op::Quit: Engine::Application::Quit(); break;
     case Op::Screenshot: if (m_hooks.screenshot) m_hooks.screenshot(s.text); break;
     case Op::Dump: if (m_hooks.dump) m_hooks.dump(s.text); break;
+    case Op::Inspect: case Op::Set: {
+      const std::string error = s.op == Op::Inspect ? (m_hooks.inspect ? m_hooks.inspect(s.text, s.object) : std::string())
+                                                    : (m_hooks.set ? m_hooks.set(s.object, s.field, s.value) : std::string());
+      if (!error.empty()) Engine::Log::Error("script line ", s.line, ": ", error);
+      break;
+    }
   }
 }
 
@@ -335,7 +363,7 @@ void AutomationRunner::PollEvents() {
     using Op = ScriptStep::Op;
     if (s.op == Op::WaitSeconds || s.op == Op::WaitFrames) continue;
     // Pointer steps take effect in the next frame: one input step a frame.
-    if (s.op != Op::Screenshot && s.op != Op::Dump) return;
+    if (s.op != Op::Screenshot && s.op != Op::Dump && s.op != Op::Inspect && s.op != Op::Set) return;
   }
   if (m_quitAtEnd && !m_quitSent && finished()) {
     m_quitSent = true;

@@ -5,6 +5,8 @@
 //   finger N down|move|up POS (finger 0 is the mouse; 1 and up are further touches)
 //   press NAME | key back|space|return|a..z|0..9 | pause | resume | focus off | focus on | quit
 //   screenshot FILE | dump FILE
+//   inspect FILE OBJECT (one object as JSON) | set OBJECT Component.field VALUE (a number or switch)
+// OBJECT is a path of object names, "Parent/Child"; it may hold spaces.
 // POS is "X Y" (pixels, origin bottom-left), "X% Y%" of the screen, or "@NAME" (the screen
 // point of the first object of that name). A bad line is an error naming its number.
 
@@ -29,7 +31,7 @@ struct ScriptPosition {
 
 struct ScriptStep {
   enum class Op { WaitSeconds, WaitFrames, Down, Move, Up, Tap, Drag, RightClick, Press, KeyBack, Pause, Resume,
-                  FocusOff, FocusOn, Quit, Screenshot, Dump, Finger };
+                  FocusOff, FocusOn, Quit, Screenshot, Dump, Finger, Inspect, Set };
   Op op = Op::WaitFrames;
   int line = 0;
   Engine::KeyCode key = Engine::KeyCode::Escape;  // of a key step
@@ -37,6 +39,7 @@ struct ScriptStep {
   int64_t frames = 0;
   ScriptPosition a, b;
   std::string text;  // name or file
+  std::string object, field, value;  // of an inspect or set step
   int finger = 0;    // of a finger step
   Engine::Input::FingerEvent fingerEvent = Engine::Input::FingerEvent::Down;
 };
@@ -63,6 +66,10 @@ struct AutomationHooks {
   std::function<void(const std::string& file)> screenshot;
   std::function<void(const std::string& file)> dump;
   std::function<void()> back;
+  /// Writes the object at that path as JSON to the file; what went wrong, empty when nothing did.
+  std::function<std::string(const std::string& file, const std::string& object)> inspect;
+  /// Sets a field ("Component.field") of the object at that path; what went wrong, or empty.
+  std::function<std::string(const std::string& object, const std::string& field, const std::string& value)> set;
 };
 
 /// Plays the steps frame by frame, feeding the engine's input; ends the run after the last step

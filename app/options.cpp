@@ -33,6 +33,7 @@ const char* UsageText() {
          "  --autoplay          let a bot play\n"
          "  --bench             fill the board, then measure the frames and passes (a line \"bench: {...}\")\n"
          "  --quiet             no progress reports\n"
+         "  --profile           record the frame profiler from the start; its figures go into the dump\n"
          "  --version           the version\n"
          "  --help              this text\n";
 }
@@ -69,6 +70,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.results = v;
     } else if (a == "--quiet") {
       o.quiet = true;
+    } else if (a == "--profile") {
+      o.profile = true;
     } else if (a == "--frames") {
       const char* v = value("a number of frames");
       if (!v) return std::nullopt;

@@ -25,6 +25,7 @@ struct Options {
   std::string compute = "auto";
   bool autoplay = false;
   bool bench = false;  // fill the board and measure the frames (app/bench_mode.h)
+  bool profile = false;  // record the frame profiler from the start (F4 shows it in a window)
   bool quiet = false;
   bool help = false;
   bool version = false;

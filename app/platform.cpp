@@ -9,6 +9,7 @@
 #include "engine/base/time.h"
 #include "engine/input/input.h"
 #include "engine/render/render_system.h"
+#include "devtools/profiler/ProfilerOverlay.h"
 #include "ui/FrameCounterOverlay.h"
 #include "ui/NoticeOverlay.h"
 
@@ -53,6 +54,7 @@ void WindowPlatform::OnKeyPressed(Engine::KeyCode key, bool alt) {
   }
   if (key == KeyCode::Print) m_screenshotAsked = true;
   if (key == KeyCode::F3) FrameCounterOverlay::Toggle();
+  if (key == KeyCode::F4) TQTools::ProfilerOverlay::Toggle();
 }
 
 void WindowPlatform::EndFrame() {

@@ -33,6 +33,8 @@
 #include "devtools/unittest/EditModeRun.h"
 #include "engine/base/asset_root.h"
 #include "ui/NoticeOverlay.h"
+#include "devtools/profiler/FrameProfiler.h"
+#include "devtools/inspector/Inspector.h"
 
 namespace Millrace {
 
@@ -154,6 +156,21 @@ int Run(const Options& options) {
     hooks.dump = [sample, outputFailed](const std::string& f) {
       *outputFailed |= !(sample ? Samples::WriteSampleDump(f, *sample) : WriteStateDump(f));
     };
+    hooks.inspect = [outputFailed](const std::string& file, const std::string& object) -> std::string {
+      std::string error = WriteInspection(file, object);
+      *outputFailed |= !error.empty();
+      return error;
+    };
+    hooks.set = [outputFailed](const std::string& object, const std::string& field, const std::string& value) -> std::string {
+      try {
+        const nlohmann::json now = TQTools::Inspector::Set(object, field, value);
+        Log::Info("set ", object, " ", field, " to ", now.dump());
+        return {};
+      } catch (const TQTools::InspectorError& e) {
+        *outputFailed = true;
+        return std::string("set: ") + e.what();
+      }
+    };
     runner = std::make_unique<AutomationRunner>(std::move(script), hooks, options.frames < 0);
     app.AddSystem(runner.get());
   }
@@ -178,6 +195,9 @@ int Run(const Options& options) {
   }
   auto sceneWatch = std::make_unique<SceneFailureWatch>();
   app.AddSystem(sceneWatch.get());
+  TQTools::FrameProfiler& profiler = TQTools::FrameProfiler::Get();
+  app.AddSystem(&profiler);
+  if (options.profile) profiler.Start();
   if (sample) {
     Samples::StartSample(*sample);
   } else {

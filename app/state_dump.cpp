@@ -7,6 +7,8 @@
 #include "core/audio/AudioAccess.h"
 #include "core/audio/HapticsAccess.h"
 #include "core/Ostrum.h"
+#include "devtools/inspector/Inspector.h"
+#include "devtools/profiler/FrameProfiler.h"
 #include "economy/BaseBank.h"
 #include "economy/UpgradeManager.h"
 #include "economy/ui/UpgradeButton.h"
@@ -126,25 +128,39 @@ nlohmann::json DumpState() {
   d["settings"] = settings;
   const Engine::GpuContext* gpu = Engine::GpuContext::Current();
   d["gpuPath"] = gpu != nullptr ? Engine::GpuContext::PathName(gpu->Path()) : "none";
+  const TQTools::FrameProfiler& profiler = TQTools::FrameProfiler::Get();
+  d["profiler"] = profiler.running() || profiler.frames() > 0 ? profiler.Dump() : nlohmann::json(nullptr);
 
   return d;
 }
 
-bool WriteStateDump(const std::filesystem::path& file) {
+namespace {
+// Writes `text` and a line end to `file`; what went wrong, or empty.
+std::string WriteJsonFile(const std::filesystem::path& file, const nlohmann::json& value) {
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
   std::ofstream out(file);
-  if (!out) {
-    Engine::Log::Error("dump: cannot write ", file.string());
-    return false;
-  }
-  out << DumpState().dump(2) << "\n";
+  if (!out) return "cannot write " + file.string();
+  out << value.dump(2) << "\n";
   out.close();  // the last of the text reaches the disk here, and may not fit
-  if (!out) {
-    Engine::Log::Error("dump: writing ", file.string(), " failed (", std::strerror(errno), ")");
-    return false;
+  if (!out) return "writing " + file.string() + " failed (" + std::strerror(errno) + ")";
+  return {};
+}
+}  // namespace
+
+bool WriteStateDump(const std::filesystem::path& file) {
+  const std::string error = WriteJsonFile(file, DumpState());
+  if (!error.empty()) Engine::Log::Error("dump: ", error);
+  return error.empty();
+}
+
+std::string WriteInspection(const std::filesystem::path& file, const std::string& path) {
+  try {
+    const std::string error = WriteJsonFile(file, TQTools::Inspector::Describe(*TQTools::Inspector::Find(path)));
+    return error.empty() ? error : "inspect: " + error;
+  } catch (const TQTools::InspectorError& e) {
+    return std::string("inspect: ") + e.what();
   }
-  return true;
 }
 
 }  // namespace Millrace

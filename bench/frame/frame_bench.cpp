@@ -30,6 +30,8 @@
 #include "bench/frame/floor_frame.h"
 #include "bench/support/headless_gpu.h"
 #include "core/startup/Bootstrap.h"
+#include "devtools/profiler/FrameProfiler.h"
+#include "devtools/profiler/ProfilerOverlay.h"
 #include "engine/base/random.h"
 #include "engine/base/time.h"
 #include "engine/gpu/context.h"
@@ -179,11 +181,61 @@ void BM_GamePasses(benchmark::State& state) {
   for (auto& [name, values] : perFrame) state.counters[name] = Median(values);
 }
 
+// What the frame profiler costs a frame: runs of PROFILER_RUN frames alternate between the profiler
+// recording (with its overlay drawn when the third argument is 1) and neither, so both halves share the machine's load (and the
+// first frame of each run, which pays for switching the overlay on or off, is left out); `cost_ms` is the mean
+// difference (the overlay redraws its bars every few frames, so the mean, not the median, holds
+// that share), `median_cost_ms` the difference of the medians, `self_ms` the profiler's own
+// bookkeeping as it times it.
+void BM_ProfilerCost(benchmark::State& state) {
+  Target target(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const bool withOverlay = state.range(2) != 0;
+  TQTools::FrameProfiler& profiler = TQTools::FrameProfiler::Get();
+  Application::Get().AddSystem(&profiler);
+  TQTools::ProfilerOverlay::Toggle();
+  GameObject* panel = TQTools::ProfilerOverlay::Panel()->gameObject();
+  target.Frame();
+  constexpr int PROFILER_RUN = 30;
+  std::vector<double> on, off;
+  bool profiled = false;
+  int frame = 0;
+  for (auto _ : state) {
+    const bool switching = frame++ % PROFILER_RUN == 0;
+    if (switching) {
+      profiled = !profiled;
+      panel->SetActive(profiled && withOverlay);
+      if (profiled) profiler.Start();
+      else profiler.Stop();
+    }
+    const double start = NowMs();
+    target.Frame();
+    const double ms = NowMs() - start;
+    if (!switching) (profiled ? on : off).push_back(ms);
+    state.SetIterationTime(ms * 1e-3);
+  }
+  auto mean = [](const std::vector<double>& v) {
+    double sum = 0.0;
+    for (double x : v) sum += x;
+    return v.empty() ? 0.0 : sum / static_cast<double>(v.size());
+  };
+  state.counters["profiled_ms"] = Median(on);
+  state.counters["plain_ms"] = Median(off);
+  state.counters["median_cost_ms"] = Median(on) - Median(off);
+  state.counters["cost_ms"] = mean(on) - mean(off);
+  for (const auto& figure : profiler.Figures())
+    if (figure.name == "profiler") state.counters["self_ms"] = figure.meanMs;
+  panel->SetActive(true);
+  TQTools::ProfilerOverlay::Toggle();
+  profiler.Stop();
+  Application::Get().RemoveSystem(&profiler);
+}
+
 }  // namespace
 
 BENCHMARK(BM_GameFrame)->Args({540, 960})->Args({1080, 1920})->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorFrame)->Args({540, 960})->Args({1080, 1920})->UseManualTime()->MinTime(1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GamePasses)->Args({540, 960})->Args({1080, 1920})->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfilerCost)->Args({540, 960, 0})->Args({540, 960, 1})->Args({1080, 1920, 1})->UseManualTime()->MinTime(4.0)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   g_context = StartGpuBenchmark(&argc, argv);

@@ -8,6 +8,7 @@ namespace Engine {
 
 namespace {
 bool g_enabled = false;
+bool g_drain = true;
 std::map<std::string, PassTimer::Total>& Store() {
   static std::map<std::string, PassTimer::Total> totals;
   return totals;
@@ -17,20 +18,24 @@ double NowMs() {
 }
 }  // namespace
 
-void PassTimer::SetEnabled(bool on) { g_enabled = on; }
+void PassTimer::SetEnabled(bool on, bool drain) {
+  g_enabled = on;
+  g_drain = drain;
+}
 bool PassTimer::enabled() { return g_enabled; }
+bool PassTimer::drained() { return g_drain; }
 void PassTimer::Reset() { Store().clear(); }
 const std::map<std::string, PassTimer::Total>& PassTimer::Totals() { return Store(); }
 
 PassTimer::Scope::Scope(const char* name) : m_name(name) {
   if (!g_enabled) return;
-  Graphics::Finish();
+  if (g_drain) Graphics::Finish();
   m_start = NowMs();
 }
 
 PassTimer::Scope::~Scope() {
   if (m_start < 0.0) return;
-  Graphics::Finish();
+  if (g_drain) Graphics::Finish();
   Total& t = Store()[m_name];
   t.ms += NowMs() - m_start;
   ++t.count;

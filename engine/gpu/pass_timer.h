@@ -1,7 +1,10 @@
 #pragma once
-// Time spent in the named passes of a frame, for benchmarks. While timing is on, a scope waits
-// for the device when it opens and when it closes, so each figure is its own pass's work and
-// nothing queued before it; off (the default), a scope costs one branch.
+// Time spent in the named passes of a frame, for benchmarks and the frame profiler. While timing
+// is on and drained (the benchmarks), a scope waits for the device when it opens and when it
+// closes, so each figure is its own pass's work and nothing queued before it; undrained (the
+// profiler in a running game), a scope reads the clock only, so the figure is the time the pass
+// kept the main thread, its waits for the device included. Off (the default), a scope costs one
+// branch.
 
 #include <map>
 #include <string>
@@ -15,8 +18,9 @@ class PassTimer {
     int count = 0;
   };
 
-  static void SetEnabled(bool on);
+  static void SetEnabled(bool on, bool drain = true);
   static bool enabled();
+  static bool drained();
   /// Forgets every total.
   static void Reset();
   /// Milliseconds and number of runs of each pass since the last Reset.

@@ -10,7 +10,9 @@ KeyCode KeyFromSdl(SDL_Keycode key) {
     case SDLK_AC_BACK: return KeyCode::Back;
     case SDLK_SPACE: return KeyCode::Space;
     case SDLK_RETURN: return KeyCode::Return;
+    case SDLK_F2: return KeyCode::F2;
     case SDLK_F3: return KeyCode::F3;
+    case SDLK_F4: return KeyCode::F4;
     case SDLK_F11: return KeyCode::F11;
     case SDLK_PRINTSCREEN: return KeyCode::Print;
     case SDLK_LALT: return KeyCode::LeftAlt;

@@ -13,7 +13,7 @@
 namespace Engine {
 
 enum class KeyCode {
-  None, Escape, Back, Space, Return, Backspace, Tab, F3, F11, Print,
+  None, Escape, Back, Space, Return, Backspace, Tab, F2, F3, F4, F11, Print,
   LeftArrow, RightArrow, UpArrow, DownArrow, LeftAlt, RightAlt, LeftShift, RightShift,
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
   Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,

@@ -40,6 +40,18 @@ void ReportRepeatedFailures() {
 // The frame loop's last line of defence: an exception that escapes an engine system or a
 // notification (behaviours' own callbacks are caught closer, in the world) is logged and the
 // frame goes on.
+// Adds the wall time of `f` to `ms` while `on`; otherwise only runs it.
+template <typename F>
+void Timed(bool on, double& ms, F&& f) {
+  if (!on) {
+    f();
+    return;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 template <typename F>
 void Guarded(const char* phase, F&& f) {
   try {
@@ -154,25 +166,32 @@ bool Application::RunFrame() {
   Guarded("scene loading", [] { SceneManager::ProcessPending(); });
   Input::BeginFrame();
   World& w = World::Get();
-  w.RunStarts();
+  const bool timing = m_phaseTiming;
+  m_phaseTimes = {};
+  PhaseTimes& t = m_phaseTimes;
+  Timed(timing, t.update, [&w] { w.RunStarts(); });
 
   if (!suspended) m_fixedAccumulator += dt * static_cast<double>(Time::timeScale());
   double fixedDt = Time::fixedDeltaTime();
   while (m_fixedAccumulator >= fixedDt - 1e-9) {
     m_fixedAccumulator -= fixedDt;
     Time::BeginFixedStep();
-    w.RunFixedUpdate();
-    for (auto* s : systems) Guarded("a fixed step", [s, fixedDt] { s->FixedStep(static_cast<float>(fixedDt)); });
+    Timed(timing, t.update, [&w] { w.RunFixedUpdate(); });
+    Timed(timing, t.physics, [&systems, fixedDt] {
+      for (auto* s : systems) Guarded("a fixed step", [s, fixedDt] { s->FixedStep(static_cast<float>(fixedDt)); });
+    });
     Time::EndFixedStep();
   }
 
-  w.RunStarts();
-  w.RunUpdate();
-  RoutineScheduler::TickFrame();
+  Timed(timing, t.update, [&w] {
+    w.RunStarts();
+    w.RunUpdate();
+  });
+  Timed(timing, t.routines, [] { RoutineScheduler::TickFrame(); });
   for (auto* s : systems) Guarded("a system's update", [s] { s->AfterUpdate(); });
-  w.RunLateUpdate();
+  Timed(timing, t.update, [&w] { w.RunLateUpdate(); });
   for (auto* s : systems) Guarded("rendering", [s] { s->Render(); });
-  RoutineScheduler::TickEndOfFrame();
+  Timed(timing, t.routines, [] { RoutineScheduler::TickEndOfFrame(); });
   WorldInternal::FlushDestroyed();
   for (auto* s : systems) Guarded("the end of the frame", [s] { s->EndFrame(); });
   // A suspended game only needs to notice that it is back; it need not draw at full rate.
@@ -201,6 +220,8 @@ void Application::Reset() {
   m_fixedAccumulator = 0.0;
   m_quitRequested = m_quitting = m_quitDone = m_paused = false;
   m_focused = true;
+  m_phaseTiming = false;
+  m_phaseTimes = {};
   quitting.Clear();
   pauseChanged.Clear();
   focusChanged.Clear();

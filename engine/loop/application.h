@@ -102,6 +102,18 @@ class Application {
   Event<bool> pauseChanged;
   Event<bool> focusChanged;
 
+  /// Wall-clock milliseconds of the last frame's phases, measured only while phase timing is
+  /// on (the frame profiler): the behaviours' passes (fixed, start, update and late update), the
+  /// systems' fixed steps (physics), and the routines (each frame's and the end of frame's).
+  struct PhaseTimes {
+    double update = 0.0;
+    double physics = 0.0;
+    double routines = 0.0;
+  };
+  void SetPhaseTiming(bool on) { m_phaseTiming = on; }
+  bool phaseTiming() const { return m_phaseTiming; }
+  const PhaseTimes& lastPhaseTimes() const { return m_phaseTimes; }
+
   /// Back to a fresh state (tests).
   void Reset();
 
@@ -120,6 +132,8 @@ class Application {
   bool m_paused = false;
   bool m_focused = true;
   bool m_headless = false;
+  bool m_phaseTiming = false;
+  PhaseTimes m_phaseTimes;
 };
 
 }  // namespace Engine

@@ -69,6 +69,13 @@ struct FieldInfo {
   std::vector<std::any> attributes;
 };
 
+/// A field attribute for tools that change a field of a live object (the inspector): what makes
+/// the object take the new value, for a field that is only read when the object starts (a rigid
+/// body's settings, copied into the physics world). Called with the object after the write.
+struct AppliedOnSet {
+  std::function<void(Object*)> apply;
+};
+
 class TypeInfo {
  public:
   std::string name;

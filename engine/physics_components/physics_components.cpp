@@ -277,7 +277,11 @@ void Rigidbody::SetKinematic(bool k) {
 
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
   t.Field("mass", &Rigidbody::mass).Field("drag", &Rigidbody::drag).Field("angularDrag", &Rigidbody::angularDrag);
-  t.Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity).Field("useGravity", &Rigidbody::useGravity);
+  t.Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity).Attribute(AppliedOnSet{[](Object* o) {
+    auto* body = static_cast<Rigidbody*>(static_cast<Component*>(o));
+    body->SetMaxAngularVelocity(body->maxAngularVelocity);
+  }});
+  t.Field("useGravity", &Rigidbody::useGravity);
   t.Field("isKinematic", &Rigidbody::isKinematic).Field("canSleep", &Rigidbody::canSleep);
   t.Field("constraints", &Rigidbody::constraints);
 }

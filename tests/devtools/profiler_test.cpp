@@ -1,0 +1,130 @@
+// The frame profiler: per-frame figures from the pass timers and the loop's phases, over a
+// bounded history, and the overlay that shows them.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "devtools/profiler/FrameProfiler.h"
+#include "devtools/profiler/ProfilerOverlay.h"
+#include "engine/gpu/pass_timer.h"
+#include "engine/object/behaviour.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+using TQTools::FrameProfiler;
+
+// A system whose render runs a timed pass of a chosen length, as the scene and UI passes do.
+class SlowPass : public Engine::EngineSystem {
+ public:
+  SlowPass(const char* name, int ms) : m_name(name), m_ms(ms) {}
+  void Render() override {
+    Engine::PassTimer::Scope timing(m_name);
+    std::this_thread::sleep_for(std::chrono::milliseconds(m_ms));
+  }
+
+ private:
+  const char* m_name;
+  int m_ms;
+};
+
+// A behaviour that takes its time in Update, which the loop counts as the update phase.
+class SlowUpdate : public Engine::Behaviour {
+ public:
+  void Update() override { std::this_thread::sleep_for(std::chrono::milliseconds(3)); }
+};
+
+class FrameProfilerTest : public MillraceTest::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    FrameProfiler::Get().Reset();
+    Engine::Application::Get().AddSystem(&FrameProfiler::Get());
+  }
+  void TearDown() override {
+    if (TQTools::ProfilerOverlay::IsShown()) TQTools::ProfilerOverlay::Toggle();
+    FrameProfiler::Get().Reset();
+    Engine::PassTimer::Reset();
+    EngineFixture::TearDown();
+  }
+  static FrameProfiler::Figure FigureOf(const std::string& name) {
+    for (const auto& f : FrameProfiler::Get().Figures())
+      if (f.name == name) return f;
+    ADD_FAILURE() << "no lane named " << name;
+    return {};
+  }
+};
+
+TEST_F(FrameProfilerTest, EachFrameHoldsItsOwnPassesAndPhasesNotTheRunningTotals) {
+  SlowPass scene("scene", 2);
+  Engine::Application::Get().AddSystem(&scene);
+  Engine::GameObject::Create("Slow")->AddComponent<SlowUpdate>();
+  FrameProfiler& profiler = FrameProfiler::Get();
+  profiler.Start();
+  EXPECT_TRUE(Engine::PassTimer::enabled());
+  EXPECT_FALSE(Engine::PassTimer::drained()) << "a running game's passes are timed without waiting for the device";
+  Step(10);
+  Engine::Application::Get().RemoveSystem(&scene);
+
+  EXPECT_EQ(profiler.frames(), 10);
+  const auto sceneFigure = FigureOf("scene");
+  EXPECT_GE(sceneFigure.lastMs, 2.0);
+  EXPECT_LT(sceneFigure.meanMs, 20.0) << "a frame's share, not the total since the start";
+  EXPECT_GE(FigureOf("update").meanMs, 3.0);
+  EXPECT_GE(FigureOf("frame").maxMs, 5.0) << "the whole frame holds both";
+  EXPECT_EQ(FigureOf("ray test").maxMs, 0.0) << "a pass that did not run shows nothing";
+  EXPECT_EQ(profiler.lanes().back().name, "profiler") << "the profiler's own cost is the last lane";
+}
+
+TEST_F(FrameProfilerTest, APassOutsideTheKnownListGetsALaneAndTheHistoryStaysBounded) {
+  SlowPass extra("shadow", 0);
+  Engine::Application::Get().AddSystem(&extra);
+  FrameProfiler& profiler = FrameProfiler::Get();
+  profiler.Start();
+  Step(FrameProfiler::HISTORY_FRAMES + 25);
+  Engine::Application::Get().RemoveSystem(&extra);
+  EXPECT_EQ(profiler.frames(), FrameProfiler::HISTORY_FRAMES);
+  const auto& lanes = profiler.lanes();
+  ASSERT_GE(lanes.size(), 2u);
+  EXPECT_EQ(lanes[lanes.size() - 2].name, "shadow");
+
+  const nlohmann::json dump = profiler.Dump();
+  EXPECT_EQ(dump["frames"], FrameProfiler::HISTORY_FRAMES);
+  EXPECT_EQ(dump["lanes"].size(), lanes.size());
+  EXPECT_EQ(dump["lanes"][0]["name"], "frame");
+  for (const auto& lane : dump["lanes"]) EXPECT_LE(lane["meanMs"].get<double>(), lane["maxMs"].get<double>()) << lane.dump();
+}
+
+TEST_F(FrameProfilerTest, StoppingTurnsTheTimersOffAndKeepsTheFigures) {
+  FrameProfiler& profiler = FrameProfiler::Get();
+  profiler.Start();
+  Step(5);
+  profiler.Stop();
+  EXPECT_FALSE(Engine::PassTimer::enabled());
+  EXPECT_FALSE(Engine::Application::Get().phaseTiming());
+  Step(5);
+  EXPECT_EQ(profiler.frames(), 5) << "nothing is recorded while stopped";
+  EXPECT_FALSE(profiler.Dump()["running"].get<bool>());
+}
+
+TEST_F(FrameProfilerTest, TheOverlayShowsOneRowALaneAndStopsOnlyWhatItStarted) {
+  ASSERT_TRUE(TQTools::ProfilerOverlay::Toggle());
+  EXPECT_TRUE(FrameProfiler::Get().running()) << "showing the overlay starts the profiler";
+  Step(TQTools::ProfilerPanel::FRAMES_PER_BAR * 2);
+  TQTools::ProfilerPanel* panel = TQTools::ProfilerOverlay::Panel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->rows(), static_cast<int>(FrameProfiler::Get().lanes().size()));
+  EXPECT_EQ(panel->RowText(0).rfind("frame", 0), 0u) << panel->RowText(0);
+  EXPECT_NE(panel->RowText(0).find(" ms"), std::string::npos) << panel->RowText(0);
+  EXPECT_FALSE(TQTools::ProfilerOverlay::Toggle());
+  EXPECT_FALSE(FrameProfiler::Get().running()) << "hiding stops the profiler the overlay started";
+
+  FrameProfiler::Get().Start();  // as --profile does
+  TQTools::ProfilerOverlay::Toggle();
+  TQTools::ProfilerOverlay::Toggle();
+  EXPECT_TRUE(FrameProfiler::Get().running()) << "a profiler started before the overlay keeps recording";
+}
+
+}  // namespace

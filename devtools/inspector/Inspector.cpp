@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/base/charconv.h"
 #include "engine/object/behaviour.h"
 #include "engine/object/type_registry.h"
 #include "engine/object/world.h"
@@ -63,7 +64,7 @@ nlohmann::json ParseValue(const nlohmann::json& current, const std::string& text
     throw InspectorError(what + " is a switch: give true, false, on or off, not " + Quoted(text));
   }
   double x = 0.0;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), x);
+  const auto r = Engine::FromChars(text.data(), text.data() + text.size(), x);
   if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(x))
     throw InspectorError(what + " is a number: " + Quoted(text) + " is not a finite number");
   if (current.is_number_integer() || current.is_number_unsigned()) {

@@ -69,7 +69,8 @@ void FrameProfiler::EndFrame() {
   for (Lane& lane : m_lanes) lane.ms[at] = 0.0f;
 
   // The pass timers keep running totals: this frame's share is the growth since the last one.
-  for (const auto& [name, total] : Engine::PassTimer::Totals()) {
+  for (const auto& [passName, total] : Engine::PassTimer::Totals()) {
+    const std::string& name = passName;  // a structured binding cannot be captured in C++20
     auto it = std::find_if(m_before.begin(), m_before.end(), [&](const auto& b) { return b.first == name; });
     if (it == m_before.end()) it = m_before.insert(m_before.end(), {name, 0.0});
     LaneNamed(name).ms[at] = static_cast<float>(total.ms - it->second);

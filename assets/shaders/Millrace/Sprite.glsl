@@ -1,30 +1,11 @@
-// Sprites: a textured quad tinted by _Color; _UVRect picks the sprite's part of the image. What
-// shows of a sprite writes depth (its clear parts are dropped), so the water, composited after
-// the scene, stays behind a sprite that stands in front of it.
+// Sprites: a textured quad tinted by _Color. What shows of a sprite writes depth (its clear
+// parts are dropped), so the water, composited after the scene, stays behind a sprite that
+// stands in front of it.
 #pragma blend alpha
 #pragma cull off
-precision highp float;
-precision highp int;
-
-uniform mat4 u_ObjectToWorld;
-uniform mat4 u_ViewProjection;
-uniform vec4 _Color;
-uniform vec4 _UVRect;  // x, y, width, height in 0..1
-uniform sampler2D _MainTex;
-
-#ifdef VERTEX
-in vec3 in_Position;
-in vec4 in_TexCoord0;
-out vec2 v_UV;
-void main() {
-  v_UV = _UVRect.xy + in_TexCoord0.xy * _UVRect.zw;
-  gl_Position = u_ViewProjection * (u_ObjectToWorld * vec4(in_Position, 1.0));
-}
-#endif
+#include "../Include/Sprite.glsl"
 
 #ifdef FRAGMENT
-in vec2 v_UV;
-out vec4 o_Color;
 void main() {
   o_Color = texture(_MainTex, v_UV) * _Color;
   if (o_Color.a < 0.1) discard;

@@ -32,7 +32,11 @@ constexpr uint32_t REPLACEMENT = 0xFFFD;
 
 Font::~Font() = default;
 
-std::vector<fs::path> Font::FindSystemFonts(const std::string& fileName) {
+namespace {
+
+// The folders a font file is looked for in by name first: MILLRACE_FONT_DIR, the Fonts folder of
+// the assets root, then where distributions usually put DejaVu.
+std::vector<fs::path> FontFilesInKnownFolders(const std::string& fileName) {
   std::vector<fs::path> folders;
   if (const char* env = std::getenv("MILLRACE_FONT_DIR"); env && *env) folders.emplace_back(env);
   folders.push_back(AssetRoot() / "Fonts");
@@ -40,20 +44,44 @@ std::vector<fs::path> Font::FindSystemFonts(const std::string& fileName) {
                         "/usr/local/share/fonts"})
     folders.emplace_back(f);
   std::vector<fs::path> found;
-  auto add = [&found](const fs::path& p) {
-    if (std::find(found.begin(), found.end(), p) == found.end()) found.push_back(p);
-  };
   std::error_code ec;
   for (const fs::path& f : folders)
-    if (fs::is_regular_file(f / fileName, ec)) add(f / fileName);
-  // Other distributions file their fonts elsewhere below the shared font folder.
+    if (fs::is_regular_file(f / fileName, ec) && std::find(found.begin(), found.end(), f / fileName) == found.end())
+      found.push_back(f / fileName);
+  return found;
+}
+
+// Files of that name anywhere below the shared font folders (other distributions file their
+// fonts elsewhere there) that are not in `known` already. A walk of a few hundred files: done
+// only when the known folders give no usable file.
+std::vector<fs::path> FontFilesBelowSharedFolders(const std::string& fileName, const std::vector<fs::path>& known) {
+  std::vector<fs::path> found;
+  std::error_code ec;
   for (const char* root : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
     if (!fs::is_directory(root, ec)) continue;
     for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-      if (it->path().filename() == fileName && it->is_regular_file(ec)) add(it->path());
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      const fs::path& p = it->path();
+      if (p.filename() != fileName || !it->is_regular_file(ec)) continue;
+      if (std::find(known.begin(), known.end(), p) == known.end() && std::find(found.begin(), found.end(), p) == found.end())
+        found.push_back(p);
+    }
   }
   return found;
+}
+
+}  // namespace
+
+std::vector<fs::path> Font::FindSystemFonts(const std::string& fileName) {
+  std::vector<fs::path> found = FontFilesInKnownFolders(fileName);
+  for (fs::path& p : FontFilesBelowSharedFolders(fileName, found)) found.push_back(std::move(p));
+  return found;
+}
+
+std::unique_ptr<Font> Font::LoadSystemFont(const std::string& fileName) {
+  const std::vector<fs::path> known = FontFilesInKnownFolders(fileName);
+  if (std::unique_ptr<Font> font = LoadFirstUsable(known)) return font;
+  return LoadFirstUsable(FontFilesBelowSharedFolders(fileName, known));
 }
 
 namespace {
@@ -126,7 +154,7 @@ Font& Font::Default(FontStyle style) {
   int i = style == FontStyle::Bold ? 1 : 0;
   if (!fonts[i]) {
     const char* file = i == 1 ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-    fonts[i] = LoadFirstUsable(FindSystemFonts(file));
+    fonts[i] = LoadSystemFont(file);
     if (!fonts[i])
       throw FontError(std::string("no usable font '") + file + "' found (install fonts-dejavu-core, or set MILLRACE_FONT_DIR)");
   }
@@ -138,7 +166,7 @@ const Font& Font::Named(const std::string& fileName, FontStyle fallback) {
   static std::map<std::string, bool> missing;
   if (auto it = loaded.find(fileName); it != loaded.end()) return *it->second;
   if (!missing.count(fileName)) {
-    if (std::unique_ptr<Font> font = LoadFirstUsable(FindSystemFonts(fileName))) return *(loaded[fileName] = std::move(font));
+    if (std::unique_ptr<Font> font = LoadSystemFont(fileName)) return *(loaded[fileName] = std::move(font));
     missing[fileName] = true;
     Log::Warning("font '", fileName, "': no usable file of that name in the font folders; DejaVu Sans is used instead");
   }

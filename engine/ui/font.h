@@ -57,6 +57,9 @@ class Font {
   /// Every font file of that name: MILLRACE_FONT_DIR first, then the Fonts folder of the
   /// assets root, then the system's font folders.
   static std::vector<std::filesystem::path> FindSystemFonts(const std::string& fileName);
+  /// The first usable file of FindSystemFonts, searching below the system's font folders only
+  /// when the named folders give none. Null when none loads.
+  static std::unique_ptr<Font> LoadSystemFont(const std::string& fileName);
 
   ~Font();
   Font(const Font&) = delete;

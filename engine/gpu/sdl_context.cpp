@@ -4,6 +4,7 @@
 
 #include "engine/gpu/context.h"
 #include "engine/gpu/gl.h"
+#include "engine/gpu/leak_check.h"
 #include "engine/gpu/sdl_events.h"
 #include "engine/input/input.h"
 
@@ -57,6 +58,8 @@ class WindowContext final : public GpuContext {
                            ": SDL2 cannot create the context (" + SDL_GetError() + ")");
     }
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+    // The window's close unloads the driver this context loaded.
+    KeepLoadedLibrariesForLeakCheck();
   }
 
   GpuContextKind Kind() const override { return GpuContextKind::Window; }

@@ -33,7 +33,7 @@ ErrorPanel* ErrorPanel::Get() {
   auto* panel = root->AddComponent<ErrorPanel>();
 
   GameObject* back = GameObject::CreateWith<RectTransform>("LiveReloadErrors", root->transform());
-  RectOf(back)->SetAnchors({0.0f, 0.8f}, {1.0f, 1.0f});
+  RectOf(back)->SetAnchors({0.0f, 0.86f}, {1.0f, 1.0f});
   RectOf(back)->SetSizeDelta({0.0f, 0.0f});
   auto* red = back->AddComponent<Image>();
   red->SetColor({0.7f, 0.05f, 0.05f, 0.92f});

@@ -1,0 +1,183 @@
+#!/usr/bin/env python3
+"""Live reload in a headless run: the game plays a script on a copy of the assets with --watch,
+and between its steps this test edits the copy, as a developer's editor would. Each phase of
+the script writes a dump (the signal that it got there), waits, then says `reload` and takes a
+screenshot, so every reload sees exactly the edits of its phase:
+
+  1. a sprite shader's colour edited          -> the picture changes, no error
+  2. the same shader broken                   -> the last picture is kept, the error (file:line)
+                                                 is in the dump and on the red panel
+  3. the shader mended                        -> the error and the panel are gone
+  4. the start screen's template edited       -> its button turns purple, the balance is untouched
+  5. the template given a malformed field     -> the purple button stays, the error names the
+                                                 file and the field
+  6. the field mended in two saves in a row   -> one reload, the error gone
+
+usage: watch_headless_test.py MILLRACE_EXE ASSETS_DIR AUDIO_DIR WORK_DIR
+"""
+
+import json
+import re
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
+from window_test import read_png  # noqa: E402  (the PNG reader the window test uses)
+
+WAIT = "wait 20000f"  # many frames, so the edits of a phase land before its reload
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, what):
+    if not condition:
+        raise Failure(what)
+    print(f"ok: {what}")
+
+
+def replace_in(path, old, new):
+    with open(path) as f:
+        text = f.read()
+    if old not in text:
+        raise Failure(f"{path} does not hold {old!r}")
+    with open(path + ".saving", "w") as f:
+        f.write(text.replace(old, new, 1))
+    os.replace(path + ".saving", path)  # an editor's save by rename
+
+
+def red_pixels(rows, top, bottom):
+    """Strongly red pixels (every second one) between `top` and `bottom`, fractions of the height from the top."""
+    h = len(rows)
+    return sum(1 for row in rows[int(top * h):int(bottom * h):2] for r, g, b in row[::2] if r > 110 and g < 60 and b < 60)
+
+
+def red_on_board(rows):
+    """The board's posts and boulder, drawn by the sprite shader, below the title panel."""
+    return red_pixels(rows, 0.45, 0.78)
+
+
+def red_panel_pixels(rows):
+    """The error panel at the top."""
+    return red_pixels(rows, 0.0, 0.12)
+
+
+def button_colour(rows, dump):
+    """Mean colour around the centre of the start button (dump positions have their origin bottom-left)."""
+    centre = next(b["centre"] for b in dump["buttons"] if b["name"] == "StartButton")
+    x, y = round(centre[0]), len(rows) - round(centre[1])
+    px = [rows[j][i] for j in range(y - 30, y - 15) for i in range(x - 100, x - 60)]
+    return tuple(sum(c[k] for c in px) / len(px) for k in range(3))
+
+
+def main():
+    exe, assets_src, audio_src, work = sys.argv[1:5]
+    shutil.rmtree(work, ignore_errors=True)
+    assets = os.path.join(work, "assets")
+    shutil.copytree(assets_src, assets)
+    shutil.copytree(audio_src, os.path.join(assets, "audio"), dirs_exist_ok=True)
+    phases = 6
+    steps = ["wait 20f"]
+    for n in range(phases):
+        steps += [f"screenshot {work}/shot{n}.png", f"dump {work}/phase{n}.json", WAIT, "reload"]
+    steps += [f"screenshot {work}/shot{phases}.png", f"dump {work}/phase{phases}.json", "wait 2f"]
+    script = os.path.join(work, "watch.script")
+    with open(script, "w") as f:
+        f.write("\n".join(steps) + "\n")
+    log = open(os.path.join(work, "millrace.log"), "w")
+    game = subprocess.Popen([exe, "--headless", "--assets", assets, "--watch", "--data-dir", os.path.join(work, "data"),
+                             "--script", script], stdout=log, stderr=subprocess.STDOUT)
+
+    def reached(n):
+        path = os.path.join(work, f"phase{n}.json")
+        deadline = time.time() + 120
+        while time.time() < deadline:
+            try:
+                with open(path) as f:
+                    return json.load(f)
+            except (FileNotFoundError, json.JSONDecodeError):
+                if game.poll() is not None:
+                    raise Failure(f"the game ended before phase {n} (exit code {game.returncode})")
+                time.sleep(0.01)
+        raise Failure(f"timed out waiting for phase {n}")
+
+    sprite = os.path.join(assets, "shaders", "Millrace", "Sprite.glsl")
+    screen = os.path.join(assets, "Resources", "Prefabs", "Screens", "Screen-StartScreen.json")
+    tint = "  o_Color = texture(_MainTex, v_UV) * _Color;\n"
+    edits = [
+        lambda: replace_in(sprite, tint, tint + "  o_Color.rgb = vec3(o_Color.r, 0.0, 0.0);\n"),
+        lambda: replace_in(sprite, "  if (o_Color.a < 0.1) discard;\n", "  if (o_Color.a < 0.1) discard\n"),
+        lambda: replace_in(sprite, "  if (o_Color.a < 0.1) discard\n", "  if (o_Color.a < 0.1) discard;\n"),
+        lambda: replace_in(screen, '"color": "#2EAD5B"', '"color": "#B23AD0"'),
+        lambda: replace_in(screen, '"color": "#B23AD0"', '"color": "purple-ish"'),
+        # Two saves in a row of the same file (the malformed field mended in two steps) are one reload.
+        lambda: (replace_in(screen, '"color": "purple-ish"', '"color": "#B23AD1"'),
+                 replace_in(screen, '"color": "#B23AD1"', '"color": "#B23AD0"')),
+    ]
+    dumps = []
+    try:
+        for n, edit in enumerate(edits):
+            dumps.append(reached(n))
+            edit()
+        dumps.append(reached(phases))
+        game.wait(120)
+    finally:
+        if game.poll() is None:
+            game.kill()
+            game.wait()
+    check(game.returncode == 0, f"the run ends with exit code 0 ({game.returncode})")
+    shots = [read_png(os.path.join(work, f"shot{n}.png"))[2] for n in range(phases + 1)]
+    watch = [d["watch"] for d in dumps]
+    check(watch[0] == {"enabled": True, "reloads": 0, "errors": []}, f"the dump's watch object at the start: {watch[0]}")
+
+    # 1. the sprites' shader drops green and blue: the posts and the boulder turn red.
+    before, after = red_on_board(shots[0]), red_on_board(shots[1])
+    check(after > 10 * before + 500, f"a shader edit changes the picture without a restart ({before} -> {after} red pixels)")
+    check(watch[1]["reloads"] == 1 and watch[1]["errors"] == [], f"one reload, no error: {watch[1]}")
+
+    # 2. broken: the red picture stays, and the error names the file and its line.
+    kept = red_on_board(shots[2])
+    check(abs(kept - after) < after * 0.2, f"a broken shader keeps the last picture ({after} -> {kept} red pixels)")
+    errors = watch[2]["errors"]
+    check(len(errors) == 1 and re.match(r"shaders/Millrace/Sprite\.glsl:1[23]: error: ", errors[0]),
+          f"the dump holds the error as file:line: message ({errors})")
+    check(red_panel_pixels(shots[2]) > 20 * red_panel_pixels(shots[1]) + 1000,
+          f"the error panel is on screen ({red_panel_pixels(shots[1])} -> {red_panel_pixels(shots[2])} red pixels)")
+
+    # 3. mended: back to the unbroken source, no error, no panel.
+    check(watch[3]["errors"] == [] and watch[3]["reloads"] == 2, f"mending the shader clears the error: {watch[3]}")
+    check(red_on_board(shots[3]) == after or abs(red_on_board(shots[3]) - after) < after * 0.2,
+          "mended, the shader draws the edited colour again")
+    check(red_panel_pixels(shots[3]) < 200, f"the error panel is gone ({red_panel_pixels(shots[3])} red pixels)")
+
+    # 4. the start screen's template: its button is purple now, the screen and the balance are the same.
+    green, purple = button_colour(shots[3], dumps[3]), button_colour(shots[4], dumps[4])
+    check(purple[2] > green[2] + 60 and purple[1] < green[1] - 60,
+          f"a template edit rebuilds the screen made from it (button {green} -> {purple})")
+    check(dumps[4]["screens"] == dumps[3]["screens"] and dumps[4]["money"] == dumps[3]["money"],
+          f"the same screens and balance ({dumps[4]['screens']}, {dumps[4]['money']})")
+
+    # 5. a malformed field: the purple button stays; the error names the file and the field.
+    check(button_colour(shots[5], dumps[5])[2] > green[2] + 60, "a malformed template keeps the screen as it was")
+    errors = watch[5]["errors"]
+    check(len(errors) == 1 and errors[0].startswith("Resources/Prefabs/Screens/Screen-StartScreen.json") and
+          "'color'" in errors[0], f"the error names the file and the field ({errors})")
+
+    # 6. two saves in a burst, seen by one reload step: one more reload, the error gone.
+    check(watch[6]["errors"] == [] and watch[6]["reloads"] == watch[5]["reloads"] + 1,
+          f"mended in two saves, one reload ({watch[5]['reloads']} -> {watch[6]['reloads']})")
+    with open(os.path.join(work, "millrace.log")) as f:
+        logged = f.read()
+    check(logged.count("Sprite.glsl:1") == 1, "the shader error is logged once")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except Failure as e:
+        print(f"FAIL: {e}")
+        sys.exit(1)

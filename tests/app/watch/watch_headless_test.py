@@ -17,21 +17,19 @@ usage: watch_headless_test.py MILLRACE_EXE ASSETS_DIR AUDIO_DIR WORK_DIR
 """
 
 import json
-import re
 import os
 import shutil
 import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "window"))
 from window_test import read_png  # noqa: E402  (the PNG reader the window test uses)
+from watch_edits import (SPRITE_ERROR, Failure, SpriteShader, copy_assets, red_on_board, red_panel_pixels,  # noqa: E402
+                         replace_in, colour_beside)
 
 WAIT = "wait 20000f"  # many frames, so the edits of a phase land before its reload
-
-
-class Failure(Exception):
-    pass
 
 
 def check(condition, what):
@@ -40,46 +38,10 @@ def check(condition, what):
     print(f"ok: {what}")
 
 
-def replace_in(path, old, new):
-    with open(path) as f:
-        text = f.read()
-    if old not in text:
-        raise Failure(f"{path} does not hold {old!r}")
-    with open(path + ".saving", "w") as f:
-        f.write(text.replace(old, new, 1))
-    os.replace(path + ".saving", path)  # an editor's save by rename
-
-
-def red_pixels(rows, top, bottom):
-    """Strongly red pixels (every second one) between `top` and `bottom`, fractions of the height from the top."""
-    h = len(rows)
-    return sum(1 for row in rows[int(top * h):int(bottom * h):2] for r, g, b in row[::2] if r > 110 and g < 60 and b < 60)
-
-
-def red_on_board(rows):
-    """The board's posts and boulder, drawn by the sprite shader, below the title panel."""
-    return red_pixels(rows, 0.45, 0.78)
-
-
-def red_panel_pixels(rows):
-    """The error panel at the top."""
-    return red_pixels(rows, 0.0, 0.12)
-
-
-def button_colour(rows, dump):
-    """Mean colour around the centre of the start button (dump positions have their origin bottom-left)."""
-    centre = next(b["centre"] for b in dump["buttons"] if b["name"] == "StartButton")
-    x, y = round(centre[0]), len(rows) - round(centre[1])
-    px = [rows[j][i] for j in range(y - 30, y - 15) for i in range(x - 100, x - 60)]
-    return tuple(sum(c[k] for c in px) / len(px) for k in range(3))
-
-
 def main():
     exe, assets_src, audio_src, work = sys.argv[1:5]
     shutil.rmtree(work, ignore_errors=True)
-    assets = os.path.join(work, "assets")
-    shutil.copytree(assets_src, assets)
-    shutil.copytree(audio_src, os.path.join(assets, "audio"), dirs_exist_ok=True)
+    assets = copy_assets(assets_src, audio_src, work)
     phases = 6
     steps = ["wait 20f"]
     for n in range(phases):
@@ -105,13 +67,12 @@ def main():
                 time.sleep(0.01)
         raise Failure(f"timed out waiting for phase {n}")
 
-    sprite = os.path.join(assets, "shaders", "Millrace", "Sprite.glsl")
+    sprite = SpriteShader(assets)
     screen = os.path.join(assets, "Resources", "Prefabs", "Screens", "Screen-StartScreen.json")
-    tint = "  o_Color = texture(_MainTex, v_UV) * _Color;\n"
     edits = [
-        lambda: replace_in(sprite, tint, tint + "  o_Color.rgb = vec3(o_Color.r, 0.0, 0.0);\n"),
-        lambda: replace_in(sprite, "  if (o_Color.a < 0.1) discard;\n", "  if (o_Color.a < 0.1) discard\n"),
-        lambda: replace_in(sprite, "  if (o_Color.a < 0.1) discard\n", "  if (o_Color.a < 0.1) discard;\n"),
+        sprite.tint_red,
+        sprite.break_it,
+        sprite.mend,
         lambda: replace_in(screen, '"color": "#2EAD5B"', '"color": "#B23AD0"'),
         lambda: replace_in(screen, '"color": "#B23AD0"', '"color": "purple-ish"'),
         # Two saves in a row of the same file (the malformed field mended in two steps) are one reload.
@@ -143,7 +104,7 @@ def main():
     kept = red_on_board(shots[2])
     check(abs(kept - after) < after * 0.2, f"a broken shader keeps the last picture ({after} -> {kept} red pixels)")
     errors = watch[2]["errors"]
-    check(len(errors) == 1 and re.match(r"shaders/Millrace/Sprite\.glsl:1[23]: error: ", errors[0]),
+    check(len(errors) == 1 and SPRITE_ERROR.match(errors[0]),
           f"the dump holds the error as file:line: message ({errors})")
     check(red_panel_pixels(shots[2]) > 20 * red_panel_pixels(shots[1]) + 1000,
           f"the error panel is on screen ({red_panel_pixels(shots[1])} -> {red_panel_pixels(shots[2])} red pixels)")
@@ -155,14 +116,14 @@ def main():
     check(red_panel_pixels(shots[3]) < 200, f"the error panel is gone ({red_panel_pixels(shots[3])} red pixels)")
 
     # 4. the start screen's template: its button is purple now, the screen and the balance are the same.
-    green, purple = button_colour(shots[3], dumps[3]), button_colour(shots[4], dumps[4])
+    green, purple = colour_beside(shots[3], dumps[3], "StartButton"), colour_beside(shots[4], dumps[4], "StartButton")
     check(purple[2] > green[2] + 60 and purple[1] < green[1] - 60,
           f"a template edit rebuilds the screen made from it (button {green} -> {purple})")
     check(dumps[4]["screens"] == dumps[3]["screens"] and dumps[4]["money"] == dumps[3]["money"],
           f"the same screens and balance ({dumps[4]['screens']}, {dumps[4]['money']})")
 
     # 5. a malformed field: the purple button stays; the error names the file and the field.
-    check(button_colour(shots[5], dumps[5])[2] > green[2] + 60, "a malformed template keeps the screen as it was")
+    check(colour_beside(shots[5], dumps[5], "StartButton")[2] > green[2] + 60, "a malformed template keeps the screen as it was")
     errors = watch[5]["errors"]
     check(len(errors) == 1 and errors[0].startswith("Resources/Prefabs/Screens/Screen-StartScreen.json") and
           "'color'" in errors[0], f"the error names the file and the field ({errors})")

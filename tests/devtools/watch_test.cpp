@@ -100,6 +100,19 @@ TEST(FolderWatcherTest, SeesWritesRenamesAndNewSubfolders) {
   EXPECT_EQ(watcher.Poll(), (std::vector<std::string>{"Resources/Prefabs/New.json"})) << "a new folder is watched too";
 }
 
+// A folder linked into the assets is watched through the link, and changes are named by the
+// path below the assets folder, as the game loads them.
+TEST(FolderWatcherTest, FollowsLinkedFoldersAndNamesFilesByTheLinkedPath) {
+  MillraceTest::ScratchFolder scratch("watcher-links");
+  std::filesystem::create_directories(scratch / "elsewhere/Textures");
+  std::filesystem::create_directories(scratch / "assets/Resources");
+  std::filesystem::create_directory_symlink(scratch / "elsewhere/Textures", scratch / "assets/Resources/Textures");
+  TQTools::FolderWatcher watcher;
+  ASSERT_EQ(watcher.Open(scratch / "assets"), "");
+  std::ofstream(scratch / "elsewhere/Textures/Coin.png") << "png";
+  EXPECT_EQ(watcher.Poll(), (std::vector<std::string>{"Resources/Textures/Coin.png"}));
+}
+
 TEST(FolderWatcherTest, AMissingFolderIsRefusedWithItsName) {
   TQTools::FolderWatcher watcher;
   const std::string error = watcher.Open("/nonexistent/millrace-assets");

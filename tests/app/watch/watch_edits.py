@@ -4,6 +4,8 @@
 import os
 import re
 import shutil
+import struct
+import zlib
 
 
 class Failure(Exception):
@@ -20,10 +22,28 @@ def replace_in(path, old, new):
     os.replace(path + ".saving", path)  # an editor's save by rename
 
 
+def write_png(path, width, height, rgba):
+    """A PNG of one colour (an RGBA tuple), saved by rename as an image editor would."""
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+    row = b"\x00" + bytes(rgba) * width
+    data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(row * height)) + chunk(b"IEND", b""))
+    with open(path + ".saving", "wb") as f:
+        f.write(data)
+    os.replace(path + ".saving", path)
+
+
 def red_pixels(rows, top, bottom):
     """Strongly red pixels (every second one) between `top` and `bottom`, fractions of the height from the top."""
     h = len(rows)
     return sum(1 for row in rows[int(top * h):int(bottom * h):2] for r, g, b in row[::2] if r > 110 and g < 60 and b < 60)
+
+
+def blue_pixels(rows, top, bottom):
+    """Pure blue pixels (every second one) between `top` and `bottom`, fractions of the height from the top."""
+    h = len(rows)
+    return sum(1 for row in rows[int(top * h):int(bottom * h):2] for r, g, b in row[::2] if b > 180 and r < 60 and g < 60)
 
 
 def red_on_board(rows):

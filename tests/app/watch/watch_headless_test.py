@@ -12,6 +12,8 @@ screenshot, so every reload sees exactly the edits of its phase:
   5. the template given a malformed field     -> the purple button stays, the error names the
                                                  file and the field
   6. the field mended in two saves in a row   -> one reload, the error gone
+  7. two images replaced: the scene's backdrop by plain blue, the UI's rounded panel by a
+     transparent one                           -> the background turns blue, the button's panel goes
 
 usage: watch_headless_test.py MILLRACE_EXE ASSETS_DIR AUDIO_DIR WORK_DIR
 """
@@ -27,7 +29,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "window"))
 from window_test import read_png  # noqa: E402  (the PNG reader the window test uses)
 from watch_edits import (SPRITE_ERROR, Failure, SpriteShader, copy_assets, red_on_board, red_panel_pixels,  # noqa: E402
-                         replace_in, colour_beside)
+                         replace_in, colour_beside, blue_pixels, write_png)
 
 WAIT = "wait 20000f"  # many frames, so the edits of a phase land before its reload
 
@@ -42,7 +44,7 @@ def main():
     exe, assets_src, audio_src, work = sys.argv[1:5]
     shutil.rmtree(work, ignore_errors=True)
     assets = copy_assets(assets_src, audio_src, work)
-    phases = 6
+    phases = 7
     steps = ["wait 20f"]
     for n in range(phases):
         steps += [f"screenshot {work}/shot{n}.png", f"dump {work}/phase{n}.json", WAIT, "reload"]
@@ -69,6 +71,7 @@ def main():
 
     sprite = SpriteShader(assets)
     screen = os.path.join(assets, "Resources", "Prefabs", "Screens", "Screen-StartScreen.json")
+    textures = os.path.join(assets, "Resources", "Sprites", "Textures")
     edits = [
         sprite.tint_red,
         sprite.break_it,
@@ -78,6 +81,8 @@ def main():
         # Two saves in a row of the same file (the malformed field mended in two steps) are one reload.
         lambda: (replace_in(screen, '"color": "purple-ish"', '"color": "#B23AD1"'),
                  replace_in(screen, '"color": "#B23AD1"', '"color": "#B23AD0"')),
+        lambda: (write_png(os.path.join(textures, "Backdrop.png"), 272, 464, (0, 0, 255, 255)),
+                 write_png(os.path.join(textures, "Rounded.png"), 64, 64, (255, 255, 255, 0))),
     ]
     dumps = []
     try:
@@ -131,6 +136,15 @@ def main():
     # 6. two saves in a burst, seen by one reload step: one more reload, the error gone.
     check(watch[6]["errors"] == [] and watch[6]["reloads"] == watch[5]["reloads"] + 1,
           f"mended in two saves, one reload ({watch[5]['reloads']} -> {watch[6]['reloads']})")
+
+    # 7. images: the sprite texture and the UI image are decoded again where they are drawn.
+    check(blue_pixels(shots[7], 0.2, 0.8) > 20 * blue_pixels(shots[6], 0.2, 0.8) + 2000,
+          f"a replaced texture shows at once (blue background pixels "
+          f"{blue_pixels(shots[6], 0.2, 0.8)} -> {blue_pixels(shots[7], 0.2, 0.8)})")
+    panel_before, panel_after = colour_beside(shots[6], dumps[6], "StartButton"), colour_beside(shots[7], dumps[7], "StartButton")
+    check(panel_after[0] < panel_before[0] - 60,
+          f"a replaced UI image shows at once (the button's panel {panel_before} -> {panel_after})")
+    check(watch[7]["reloads"] == watch[6]["reloads"] + 1 and watch[7]["errors"] == [], f"one reload for both: {watch[7]}")
     with open(os.path.join(work, "millrace.log")) as f:
         logged = f.read()
     check(logged.count("Sprite.glsl:1") == 1, "the shader error is logged once")

@@ -87,7 +87,9 @@ void Shader::Reload() {
   auto source = std::make_unique<GpuDetail::ShaderFile>(GpuDetail::LoadShaderFile(m_file->path, ShaderRoot()));
   RenderState state = ParseState(*source);
   std::map<ShaderKeywords, std::unique_ptr<GpuDetail::Program>, std::less<>> variants;
-  // Everything is built before anything is swapped: one variant that fails keeps them all.
+  // Everything is built before anything is swapped: one variant that fails keeps them all. A
+  // shader not drawn yet is checked by its plain variant, so a broken file is found now too.
+  if (m_variants.empty()) variants[ShaderKeywords{}] = BuildVariant(*source, {});
   for (const auto& [keywords, program] : m_variants) variants[keywords] = BuildVariant(*source, keywords);
   m_file = std::move(source);
   m_state = state;

@@ -56,9 +56,10 @@ class Shader {
   GpuDetail::Program& Variant(const ShaderKeywords& keywords);
   /// The files its source was read from: its own file first, then what it includes.
   const std::vector<std::string>& sourceFiles() const;
-  /// Reads the files again and rebuilds every variant compiled so far, in place, so materials
-  /// holding the shader draw with the new programs. Throws ShaderError when a file cannot be
-  /// read or a variant does not compile; the shader then keeps its old source and programs.
+  /// Reads the files again and rebuilds every variant compiled so far (the plain one when none
+  /// was), in place, so materials holding the shader draw with the new programs. Throws
+  /// ShaderError when a file cannot be read or a variant does not compile; the shader then keeps
+  /// its old source and programs.
   void Reload();
 
   static void SetGlobalFloat(std::string_view name, float v) { GlobalShaderProperties().SetFloat(name, v); }

@@ -147,4 +147,23 @@ void main() { o_Color = Tint(); }
   EXPECT_EQ(Shader::Find("Tinted"), shader) << "the same shader, so materials holding it follow";
 }
 
+// A shader found but not drawn yet has no program to keep; its plain variant is built to check
+// the new source, so a broken file is refused now rather than at the first draw.
+TEST_F(ShadersTest, AReloadOfAShaderNotDrawnYetChecksItsPlainVariant) {
+  const fs::path assets = MillraceTest::ScratchDir("reload-undrawn");
+  fs::create_directories(assets / "shaders");
+  auto write = [&](const std::string& colour) {
+    std::ofstream(assets / "shaders" / "Plain.glsl") << "precision highp float;\n"
+        "#ifdef VERTEX\nin vec3 in_Position;\nvoid main() { gl_Position = vec4(in_Position, 1.0); }\n#endif\n"
+        "#ifdef FRAGMENT\nout vec4 o_Color;\nvoid main() { o_Color = " << colour << "; }\n#endif\n";
+  };
+  write("vec4(1.0)");
+  SetAssetRoot(assets);
+  std::shared_ptr<Shader> shader = Shader::Find("Plain");
+  ASSERT_NE(shader, nullptr);
+  write("vec4(1.0");  // unbalanced
+  EXPECT_THROW(shader->Reload(), ShaderError);
+  EXPECT_NO_THROW(shader->Variant({})) << "the old source is kept, and it compiles";
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 #include "devtools/watch/LiveReload.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <set>
 

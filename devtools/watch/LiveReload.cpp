@@ -10,6 +10,7 @@
 #include "devtools/watch/ErrorPanel.h"
 #include "engine/base/asset_root.h"
 #include "engine/base/log.h"
+#include "engine/gpu/compute.h"
 #include "engine/gpu/image_decode.h"
 #include "engine/gpu/shader.h"
 #include "engine/render/texture_cache.h"
@@ -135,21 +136,22 @@ bool LiveReload::ReloadShaders(const std::vector<std::string>& files) {
   std::set<std::filesystem::path> changed;
   for (const std::string& f : files) changed.insert(Canonical(Engine::AssetRoot() / f));
   bool any = false;
-  for (const std::shared_ptr<Engine::Shader>& shader : Engine::Shader::Loaded()) {
+  // Rebuilds one shader or compute shader that reads a changed file; `key` names its own file.
+  auto reload = [&](const auto& shader, const std::string& key) {
     const std::vector<std::string>& sources = shader->sourceFiles();
-    const bool reads = std::any_of(sources.begin(), sources.end(),
-                                   [&](const std::string& s) { return changed.contains(Canonical(s)); });
-    if (!reads) continue;
-    const std::string key = "shaders/" + shader->name() + ".glsl";
+    if (std::none_of(sources.begin(), sources.end(), [&](const std::string& s) { return changed.contains(Canonical(s)); }))
+      return;
     try {
       shader->Reload();
-      Engine::Log::Info("live reload: shader ", shader->name(), " recompiled");
+      Engine::Log::Info("live reload: ", key, " recompiled");
       Clear(key);
       any = true;
     } catch (const Engine::ShaderError& e) {
       Report(key, ShaderErrorLine(e.what(), RootText()));
     }
-  }
+  };
+  for (const auto& shader : Engine::Shader::Loaded()) reload(shader, "shaders/" + shader->name() + ".glsl");
+  for (const auto& compute : Engine::ComputeShader::Loaded()) reload(compute, "shaders/" + compute->path());
   return any;
 }
 

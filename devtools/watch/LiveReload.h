@@ -1,7 +1,8 @@
 #pragma once
 // Live reload of the assets folder while the game runs (`--watch`). Changed files are gathered
 // until the folder is quiet (ChangeBatch), then:
-//   a shader file    recompiles, in place, every loaded shader that reads it (its own file or an include);
+//   a shader file    recompiles, in place, every loaded shader and compute shader that reads it (its
+//                    own file or an include);
 //   an image         is decoded again into the textures and UI images made from it;
 //   a JSON resource  is read again into the loaded asset (templates, configurations, sprites), and
 //                    every screen on the stack made from a template that is or names it is rebuilt;

@@ -24,7 +24,7 @@ ChangeKind ClassifyChange(const std::string& relativePath) {
   const std::filesystem::path path(relativePath);
   if (IsEditorScratch(path)) return ChangeKind::Ignored;
   const std::string ext = path.extension().string();
-  if (StartsWith(relativePath, "shaders/")) return ext == ".glsl" ? ChangeKind::Shader : ChangeKind::Ignored;
+  if (StartsWith(relativePath, "shaders/")) return ext == ".glsl" || ext == ".comp" ? ChangeKind::Shader : ChangeKind::Ignored;
   if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") return ChangeKind::Image;
   if (ext != ".json") return ChangeKind::Ignored;
   if (StartsWith(relativePath, "Resources/")) return ChangeKind::Asset;

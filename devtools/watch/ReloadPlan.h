@@ -8,7 +8,7 @@ namespace TQTools {
 
 enum class ChangeKind {
   Ignored,  // an editor's temporary or backup file, or a file no cache reads
-  Shader,   // a GLSL file under shaders/ (a program, or an include of programs)
+  Shader,   // a GLSL file under shaders/ (a program, a compute kernel file, or an include of them)
   Image,    // a PNG or JPEG (textures, sprites, UI images)
   Asset,    // a JSON asset under Resources/ (a template, a configuration, a sprite)
   Scene,    // a scene file under scenes/

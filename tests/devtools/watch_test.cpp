@@ -47,7 +47,8 @@ TEST(ReloadPlanTest, EachChangedFileGoesToWhatReadsIt) {
   } cases[] = {
       {"shaders/Millrace/Sprite.glsl", ChangeKind::Shader},
       {"shaders/Include/Lit.glsl", ChangeKind::Shader},
-      {"shaders/Bubbles.comp", ChangeKind::Ignored},
+      {"shaders/Bubbles.comp", ChangeKind::Shader},
+      {"shaders/README.txt", ChangeKind::Ignored},
       {"Resources/Sprites/Textures/Coin.png", ChangeKind::Image},
       {"Resources/Sprites/Textures/Photo.jpg", ChangeKind::Image},
       {"Resources/Prefabs/Screens/Screen-StartScreen.json", ChangeKind::Asset},

@@ -66,8 +66,17 @@ std::vector<std::string> FolderWatcher::Poll() {
     for (ssize_t at = 0; at < n;) {
       const auto* e = reinterpret_cast<const inotify_event*>(buffer.data() + at);
       at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      if (e->mask & IN_Q_OVERFLOW) {
+        Engine::Log::Warning("live reload: too many changes at once, some were missed; save the file again");
+        continue;
+      }
       auto folder = m_folders.find(e->wd);
-      if (folder == m_folders.end() || e->len == 0) continue;
+      if (folder == m_folders.end()) continue;
+      if (e->mask & IN_IGNORED) {  // the folder went (a checkout may make it again)
+        m_folders.erase(folder);
+        continue;
+      }
+      if (e->len == 0) continue;
       const std::filesystem::path path = folder->second / e->name;
       if (e->mask & IN_ISDIR) {
         if (e->mask & (IN_CREATE | IN_MOVED_TO)) AddTree(path, &changed);

@@ -101,6 +101,21 @@ TEST(FolderWatcherTest, SeesWritesRenamesAndNewSubfolders) {
   EXPECT_EQ(watcher.Poll(), (std::vector<std::string>{"Resources/Prefabs/New.json"})) << "a new folder is watched too";
 }
 
+// A folder removed and made again, as a checkout does, is watched again with what it holds.
+TEST(FolderWatcherTest, AFolderMadeAgainIsWatchedAgain) {
+  MillraceTest::ScratchFolder root("watcher-again");
+  std::filesystem::create_directories(root / "Resources/Prefabs");
+  TQTools::FolderWatcher watcher;
+  ASSERT_EQ(watcher.Open(root.Path()), "");
+  std::filesystem::remove_all(root / "Resources/Prefabs");
+  EXPECT_TRUE(watcher.Poll().empty());
+  std::filesystem::create_directories(root / "Resources/Prefabs/Screens");
+  std::ofstream(root / "Resources/Prefabs/Screens/Screen-StartScreen.json") << "{}";
+  EXPECT_EQ(watcher.Poll(), (std::vector<std::string>{"Resources/Prefabs/Screens/Screen-StartScreen.json"}));
+  std::ofstream(root / "Resources/Prefabs/Screens/Screen-StartScreen.json") << "{ }";
+  EXPECT_EQ(watcher.Poll(), (std::vector<std::string>{"Resources/Prefabs/Screens/Screen-StartScreen.json"}));
+}
+
 // A folder linked into the assets is watched through the link, and changes are named by the
 // path below the assets folder, as the game loads them.
 TEST(FolderWatcherTest, FollowsLinkedFoldersAndNamesFilesByTheLinkedPath) {

@@ -166,6 +166,8 @@ std::vector<ScriptStep> ParseScript(const std::string& text) {
       s.op = ScriptStep::Op::KeyBack;
       s.key = *key;
       i = 2;
+    } else if (cmd == "reload") {
+      s.op = ScriptStep::Op::Reload;
     } else if (cmd == "pause" || cmd == "resume" || cmd == "quit") {
       s.op = cmd == "pause" ? ScriptStep::Op::Pause : cmd == "resume" ? ScriptStep::Op::Resume : ScriptStep::Op::Quit;
     } else if (cmd == "focus") {
@@ -199,6 +201,12 @@ std::vector<ScriptStep> ParseScript(const std::string& text) {
     steps.push_back(std::move(s));
   }
   return steps;
+}
+
+void CheckReloadSteps(const std::vector<ScriptStep>& steps, bool watching) {
+  if (watching) return;
+  for (const ScriptStep& s : steps)
+    if (s.op == ScriptStep::Op::Reload) Fail(s.line, "reload needs --watch (the run does not watch its assets)");
 }
 
 std::string ReadScriptFile(const std::string& file) {
@@ -315,6 +323,7 @@ void AutomationRunner::StartStep(const ScriptStep& s) {
     case Op::Quit: Engine::Application::Quit(); break;
     case Op::Screenshot: if (m_hooks.screenshot) m_hooks.screenshot(s.text); break;
     case Op::Dump: if (m_hooks.dump) m_hooks.dump(s.text); break;
+    case Op::Reload: if (m_hooks.reload) m_hooks.reload(); break;
     case Op::Inspect: case Op::Set: {
       const std::string error = s.op == Op::Inspect ? (m_hooks.inspect ? m_hooks.inspect(s.text, s.object) : std::string())
                                                     : (m_hooks.set ? m_hooks.set(s.object, s.field, s.value) : std::string());
@@ -363,7 +372,7 @@ void AutomationRunner::PollEvents() {
     using Op = ScriptStep::Op;
     if (s.op == Op::WaitSeconds || s.op == Op::WaitFrames) continue;
     // Pointer steps take effect in the next frame: one input step a frame.
-    if (s.op != Op::Screenshot && s.op != Op::Dump && s.op != Op::Inspect && s.op != Op::Set) return;
+    if (s.op != Op::Screenshot && s.op != Op::Dump && s.op != Op::Inspect && s.op != Op::Set && s.op != Op::Reload) return;
   }
   if (m_quitAtEnd && !m_quitSent && finished()) {
     m_quitSent = true;

@@ -6,6 +6,7 @@
 //   press NAME | key back|space|return|a..z|0..9 | pause | resume | focus off | focus on | quit
 //   screenshot FILE | dump FILE
 //   inspect FILE OBJECT (one object as JSON) | set OBJECT Component.field VALUE (a number or switch)
+//   reload (applies the asset changes seen so far at once; needs --watch)
 // OBJECT is a path of object names, "Parent/Child"; it may hold spaces.
 // POS is "X Y" (pixels, origin bottom-left), "X% Y%" of the screen, or "@NAME" (the screen
 // point of the first object of that name). A bad line is an error naming its number.
@@ -31,7 +32,7 @@ struct ScriptPosition {
 
 struct ScriptStep {
   enum class Op { WaitSeconds, WaitFrames, Down, Move, Up, Tap, Drag, RightClick, Press, KeyBack, Pause, Resume,
-                  FocusOff, FocusOn, Quit, Screenshot, Dump, Finger, Inspect, Set };
+                  FocusOff, FocusOn, Quit, Screenshot, Dump, Finger, Inspect, Set, Reload };
   Op op = Op::WaitFrames;
   int line = 0;
   Engine::KeyCode key = Engine::KeyCode::Escape;  // of a key step
@@ -51,6 +52,8 @@ class ScriptError : public std::runtime_error {
 
 /// Throws ScriptError ("line 4: ...") on the first bad line.
 std::vector<ScriptStep> ParseScript(const std::string& text);
+/// Throws ScriptError naming the line of the first `reload` step when the run does not watch its assets.
+void CheckReloadSteps(const std::vector<ScriptStep>& steps, bool watching);
 /// The largest script file read.
 inline constexpr size_t MAX_SCRIPT_BYTES = size_t{1} << 20;
 /// The text of a script file; throws ScriptError when it is not a regular file, is larger than
@@ -70,6 +73,8 @@ struct AutomationHooks {
   std::function<std::string(const std::string& file, const std::string& object)> inspect;
   /// Sets a field ("Component.field") of the object at that path; what went wrong, or empty.
   std::function<std::string(const std::string& object, const std::string& field, const std::string& value)> set;
+  /// Applies the changed files seen so far; unset when the run does not watch its assets.
+  std::function<void()> reload;
 };
 
 /// Plays the steps frame by frame, feeding the engine's input; ends the run after the last step

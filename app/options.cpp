@@ -34,6 +34,7 @@ const char* UsageText() {
          "  --bench             fill the board, then measure the frames and passes (a line \"bench: {...}\")\n"
          "  --quiet             no progress reports\n"
          "  --profile           record the frame profiler from the start; its figures go into the dump\n"
+         "  --watch             reload changed shaders, images, templates and configurations while running\n"
          "  --version           the version\n"
          "  --help              this text\n";
 }
@@ -72,6 +73,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.quiet = true;
     } else if (a == "--profile") {
       o.profile = true;
+    } else if (a == "--watch") {
+      o.watch = true;
     } else if (a == "--frames") {
       const char* v = value("a number of frames");
       if (!v) return std::nullopt;

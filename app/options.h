@@ -26,6 +26,7 @@ struct Options {
   bool autoplay = false;
   bool bench = false;  // fill the board and measure the frames (app/bench_mode.h)
   bool profile = false;  // record the frame profiler from the start (F4 shows it in a window)
+  bool watch = false;    // reload changed assets and shaders while running (devtools/watch)
   bool quiet = false;
   bool help = false;
   bool version = false;

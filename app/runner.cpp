@@ -35,6 +35,7 @@
 #include "ui/NoticeOverlay.h"
 #include "devtools/profiler/FrameProfiler.h"
 #include "devtools/inspector/Inspector.h"
+#include "devtools/watch/LiveReload.h"
 
 namespace Millrace {
 
@@ -97,6 +98,7 @@ int Run(const Options& options) {
   if (options.script) {
     try {
       script = ParseScript(ReadScriptFile(*options.script));
+      CheckReloadSteps(script, options.watch);
     } catch (const ScriptError& e) {
       std::fprintf(stderr, "millrace: %s: %s\n", options.script->c_str(), e.what());
       return 2;
@@ -140,6 +142,15 @@ int Run(const Options& options) {
   RenderSystem::Install();
   UiSystem::Install();
   app.AddSystem(platform.get());
+  std::unique_ptr<TQTools::LiveReload> liveReload;
+  if (options.watch) {
+    liveReload = std::make_unique<TQTools::LiveReload>();
+    if (std::string error = liveReload->Start(); !error.empty()) {
+      std::fprintf(stderr, "millrace: --watch: %s\n", error.c_str());
+      return 2;
+    }
+    app.AddSystem(liveReload.get());
+  }
   // What the frames use lives on the heap: in the browser the loop runs after this call has
   // returned to the page (see Platform::RunFrames), so nothing of this frame may be reached.
   // An asked-for screenshot or dump that could not be written:
@@ -171,6 +182,7 @@ int Run(const Options& options) {
         return std::string("set: ") + e.what();
       }
     };
+    if (liveReload) hooks.reload = [live = liveReload.get()] { live->ReloadNow(); };
     runner = std::make_unique<AutomationRunner>(std::move(script), hooks, options.frames < 0);
     app.AddSystem(runner.get());
   }

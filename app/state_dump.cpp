@@ -9,6 +9,7 @@
 #include "core/Ostrum.h"
 #include "devtools/inspector/Inspector.h"
 #include "devtools/profiler/FrameProfiler.h"
+#include "devtools/watch/LiveReload.h"
 #include "economy/BaseBank.h"
 #include "economy/UpgradeManager.h"
 #include "economy/ui/UpgradeButton.h"
@@ -130,6 +131,7 @@ nlohmann::json DumpState() {
   d["gpuPath"] = gpu != nullptr ? Engine::GpuContext::PathName(gpu->Path()) : "none";
   const TQTools::FrameProfiler& profiler = TQTools::FrameProfiler::Get();
   d["profiler"] = profiler.running() || profiler.frames() > 0 ? profiler.Dump() : nlohmann::json(nullptr);
+  d["watch"] = TQTools::LiveReload::DumpState();
 
   return d;
 }

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/base/log.h"
+
 #include "engine/scene/resources.h"
 
 namespace TQUserInterface {
@@ -116,6 +118,27 @@ Screen* ScreenManager::PopScreen() {
   m_screensToDestory.emplace_back(prev);
   DoScreenSwap(prev, next, true);
   return next;
+}
+
+int ScreenManager::RebuildScreens(const std::function<bool(const std::string& path)>& uses) {
+  int rebuilt = 0;
+  for (Ref<Screen>& slot : m_screenStack) {
+    Screen* old = slot.get();
+    if (!old || old->ResourcePath().empty() || !uses(old->ResourcePath())) continue;
+    Screen* fresh = nullptr;
+    try {
+      fresh = CreateScreen(GetScreenModel(old->ResourcePath()));
+    } catch (const std::exception& e) {
+      Engine::Log::Error("screen '", old->ResourcePath(), "' is kept as it was: ", e.what());
+      continue;
+    }
+    fresh->transform()->SetSiblingIndex(old->transform()->GetSiblingIndex());
+    fresh->gameObject()->SetActive(old->gameObject()->activeSelf());
+    Engine::Destroy(old->gameObject());
+    slot = Ref<Screen>(fresh);
+    ++rebuilt;
+  }
+  return rebuilt;
 }
 
 void ScreenManager::DoScreenSwap(Screen* prevScreen, Screen* newScreen, bool disablePreviousScreen) {

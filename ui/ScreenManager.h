@@ -3,6 +3,7 @@
 // on the stack, deactivated (unless a push asked to keep them); screens that leave the stack
 // are destroyed at the next swap. Screens are object templates addressed by resource path.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,11 @@ class ScreenManager : public TQCore::Utils::MonoSingleton<ScreenManager> {
   /// Returns the screen that is current afterwards, or null. Throws std::logic_error on an
   /// empty stack (and changes nothing).
   Screen* PopScreen();
+
+  /// Makes every screen on the stack whose template path `uses` accepts afresh from its template,
+  /// at its place on the stack and under the canvas, shown or hidden as it was; the old copy is
+  /// destroyed. The number of screens rebuilt. A template that cannot be built keeps its screen.
+  int RebuildScreens(const std::function<bool(const std::string& path)>& uses);
 
   /// The last step of every operation: shows `newScreen`, hides `prevScreen` unless asked not
   /// to, and destroys the screens that left the stack.

@@ -20,13 +20,57 @@ ComputeShader::ComputeShader(std::string path, std::unique_ptr<GpuDetail::Shader
 
 ComputeShader::~ComputeShader() = default;
 
+namespace {
+std::vector<std::weak_ptr<ComputeShader>>& Live() {
+  static std::vector<std::weak_ptr<ComputeShader>> s_live;
+  return s_live;
+}
+}  // namespace
+
+std::vector<std::shared_ptr<ComputeShader>> ComputeShader::Loaded() {
+  auto& live = Live();
+  std::erase_if(live, [](const std::weak_ptr<ComputeShader>& w) { return w.expired(); });
+  std::vector<std::shared_ptr<ComputeShader>> out;
+  for (const auto& w : live)
+    if (auto s = w.lock()) out.push_back(std::move(s));
+  return out;
+}
+
 std::shared_ptr<ComputeShader> ComputeShader::Load(const std::string& path, std::vector<std::string> defines) {
   if (GpuDetail::OnEs30Path()) {
     throw ShaderError(path + ": compute shaders need OpenGL ES 3.1; the GPU runs the OpenGL ES 3.0 path");
   }
   auto file = std::make_unique<GpuDetail::ShaderFile>(GpuDetail::LoadShaderFile(ShaderRoot() / path, ShaderRoot()));
   if (file->entries.empty()) throw ShaderError(path + ": declares no kernel (#pragma entry NAME)");
-  return std::shared_ptr<ComputeShader>(new ComputeShader(path, std::move(file), std::move(defines)));
+  std::shared_ptr<ComputeShader> shader(new ComputeShader(path, std::move(file), std::move(defines)));
+  Live().push_back(shader);
+  return shader;
+}
+
+const std::vector<std::string>& ComputeShader::sourceFiles() const { return m_file->files; }
+
+std::unique_ptr<GpuDetail::Program> ComputeShader::BuildKernel(const GpuDetail::ShaderFile& file, const std::string& name) const {
+  std::vector<std::string> defines = m_defines;
+  defines.push_back("KERNEL_" + name + " 1");
+  defines.push_back("COMPUTE");
+  return GpuDetail::Program::Build({{GL_COMPUTE_SHADER, GpuDetail::ComposeSource(file, defines, true)}}, file,
+                                   m_path + " kernel " + name);
+}
+
+void ComputeShader::Reload() {
+  auto file = std::make_unique<GpuDetail::ShaderFile>(GpuDetail::LoadShaderFile(ShaderRoot() / m_path, ShaderRoot()));
+  std::vector<std::unique_ptr<GpuDetail::Program>> programs;
+  for (const auto& kernel : m_kernels) {
+    if (std::find(file->entries.begin(), file->entries.end(), kernel->name) == file->entries.end())
+      throw ShaderError(m_path + ": kernel \"" + kernel->name + "\" is no longer declared (#pragma entry)");
+    auto program = BuildKernel(*file, kernel->name);
+    if (program->localSize() != kernel->program->localSize())
+      throw ShaderError(m_path + ": kernel \"" + kernel->name + "\" changed its thread-group size; that takes a restart");
+    programs.push_back(std::move(program));
+  }
+  // Only once every kernel built: one that fails keeps them all.
+  for (size_t i = 0; i < programs.size(); ++i) m_kernels[i]->program = std::move(programs[i]);
+  m_file = std::move(file);
 }
 
 const std::vector<std::string>& ComputeShader::kernelNames() const { return m_file->entries; }
@@ -43,13 +87,9 @@ int ComputeShader::FindKernel(std::string_view name) {
     for (const std::string& e : m_file->entries) declared += (declared.empty() ? "" : ", ") + e;
     throw ShaderError(m_path + ": no kernel \"" + std::string(name) + "\" (declared: " + declared + ")");
   }
-  std::vector<std::string> defines = m_defines;
-  defines.push_back("KERNEL_" + std::string(name) + " 1");
-  defines.push_back("COMPUTE");
   auto kernel = std::make_unique<Kernel>();
   kernel->name = std::string(name);
-  kernel->program = GpuDetail::Program::Build({{GL_COMPUTE_SHADER, GpuDetail::ComposeSource(*m_file, defines, true)}}, *m_file,
-                                              m_path + " kernel " + kernel->name);
+  kernel->program = BuildKernel(*m_file, kernel->name);
   m_kernels.push_back(std::move(kernel));
   return static_cast<int>(m_kernels.size() - 1);
 }

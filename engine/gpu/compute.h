@@ -28,6 +28,8 @@ class ComputeShader {
   /// "NAME VALUE". Throws ShaderError when the file cannot be read or the GPU runs the
   /// OpenGL ES 3.0 path (no compute there).
   static std::shared_ptr<ComputeShader> Load(const std::string& path, std::vector<std::string> defines = {});
+  /// Every compute shader loaded and still held by someone.
+  static std::vector<std::shared_ptr<ComputeShader>> Loaded();
   ~ComputeShader();
   ComputeShader(const ComputeShader&) = delete;
   ComputeShader& operator=(const ComputeShader&) = delete;
@@ -39,6 +41,13 @@ class ComputeShader {
   /// not compile.
   int FindKernel(std::string_view name);
   std::array<int, 3> GetKernelThreadGroupSizes(int kernel) const;
+  /// The files its source was read from: its own file first, then what it includes.
+  const std::vector<std::string>& sourceFiles() const;
+  /// Reads the files again and rebuilds every kernel compiled so far, in place, keeping their
+  /// indices and buffers. Throws ShaderError when a file cannot be read, a kernel is no longer
+  /// declared or does not compile, or a kernel's thread-group size changed (callers sized their
+  /// dispatches by it); the shader then keeps its old source and programs.
+  void Reload();
 
   ShaderProperties& properties() { return m_properties; }
   void SetFloat(std::string_view n, float v) { m_properties.SetFloat(n, v); }
@@ -64,6 +73,7 @@ class ComputeShader {
  private:
   struct Kernel;
   ComputeShader(std::string path, std::unique_ptr<GpuDetail::ShaderFile> file, std::vector<std::string> defines);
+  std::unique_ptr<GpuDetail::Program> BuildKernel(const GpuDetail::ShaderFile& file, const std::string& name) const;
   Kernel& At(int kernel, const char* what);
   const Kernel& At(int kernel, const char* what) const;
 

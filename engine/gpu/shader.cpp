@@ -74,18 +74,45 @@ std::shared_ptr<Shader> Shader::Find(const std::string& name) {
 
 void Shader::ClearCache() { Cache().clear(); }
 
+std::vector<std::shared_ptr<Shader>> Shader::Loaded() {
+  std::vector<std::shared_ptr<Shader>> out;
+  for (const auto& [name, shader] : Cache())
+    if (shader) out.push_back(shader);
+  return out;
+}
+
+const std::vector<std::string>& Shader::sourceFiles() const { return m_file->files; }
+
+void Shader::Reload() {
+  auto source = std::make_unique<GpuDetail::ShaderFile>(GpuDetail::LoadShaderFile(m_file->path, ShaderRoot()));
+  RenderState state = ParseState(*source);
+  std::map<ShaderKeywords, std::unique_ptr<GpuDetail::Program>, std::less<>> variants;
+  // Everything is built before anything is swapped: one variant that fails keeps them all. A
+  // shader not drawn yet is checked by its plain variant, so a broken file is found now too.
+  if (m_variants.empty()) variants[ShaderKeywords{}] = BuildVariant(*source, {});
+  for (const auto& [keywords, program] : m_variants) variants[keywords] = BuildVariant(*source, keywords);
+  m_file = std::move(source);
+  m_state = state;
+  m_variants = std::move(variants);
+}
+
 const std::string& Shader::instanceBuffer() const { return m_file->instanceBuffer; }
 
-GpuDetail::Program& Shader::Variant(const ShaderKeywords& keywords) {
-  if (auto it = m_variants.find(keywords); it != m_variants.end()) return *it->second;
+std::unique_ptr<GpuDetail::Program> Shader::BuildVariant(const GpuDetail::ShaderFile& file,
+                                                         const ShaderKeywords& keywords) const {
   std::vector<std::string> defines(keywords.begin(), keywords.end());
   std::string label = "shader " + m_name;
   for (const std::string& k : keywords) label += " " + k;
   defines.push_back("VERTEX");
-  std::string vertex = GpuDetail::ComposeSource(*m_file, defines, false);
+  std::string vertex = GpuDetail::ComposeSource(file, defines, false);
   defines.back() = "FRAGMENT";
-  std::string fragment = GpuDetail::ComposeSource(*m_file, defines, false);
-  auto program = GpuDetail::Program::Build({{GL_VERTEX_SHADER, vertex}, {GL_FRAGMENT_SHADER, fragment}}, *m_file, label);
+  std::string fragment = GpuDetail::ComposeSource(file, defines, false);
+  return GpuDetail::Program::Build({{GL_VERTEX_SHADER, vertex}, {GL_FRAGMENT_SHADER, fragment}}, file, label);
+}
+
+GpuDetail::Program& Shader::Variant(const ShaderKeywords& keywords) {
+  if (auto it = m_variants.find(keywords); it != m_variants.end()) return *it->second;
+  auto program = BuildVariant(*m_file, keywords);
   auto& slot = m_variants[keywords];
   slot = std::move(program);
   return *slot;

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/gpu/shader_error.h"
 #include "engine/gpu/shader_properties.h"
@@ -43,6 +44,8 @@ class Shader {
   /// ShaderError when the file exists but its pragmas are malformed.
   static std::shared_ptr<Shader> Find(const std::string& name);
   static void ClearCache();
+  /// Every shader loaded so far, by name.
+  static std::vector<std::shared_ptr<Shader>> Loaded();
   ~Shader();
 
   const std::string& name() const { return m_name; }
@@ -51,6 +54,13 @@ class Shader {
   const std::string& instanceBuffer() const;
   /// Compiles the variant on first use. Throws ShaderError with the compiler's log.
   GpuDetail::Program& Variant(const ShaderKeywords& keywords);
+  /// The files its source was read from: its own file first, then what it includes.
+  const std::vector<std::string>& sourceFiles() const;
+  /// Reads the files again and rebuilds every variant compiled so far (the plain one when none
+  /// was), in place, so materials holding the shader draw with the new programs. Throws
+  /// ShaderError when a file cannot be read or a variant does not compile; the shader then keeps
+  /// its old source and programs.
+  void Reload();
 
   static void SetGlobalFloat(std::string_view name, float v) { GlobalShaderProperties().SetFloat(name, v); }
   static void SetGlobalInt(std::string_view name, int32_t v) { GlobalShaderProperties().SetInt(name, v); }
@@ -66,6 +76,7 @@ class Shader {
 
  private:
   Shader(std::string name, std::unique_ptr<GpuDetail::ShaderFile> file);
+  std::unique_ptr<GpuDetail::Program> BuildVariant(const GpuDetail::ShaderFile& file, const ShaderKeywords& keywords) const;
 
   std::string m_name;
   std::unique_ptr<GpuDetail::ShaderFile> m_file;

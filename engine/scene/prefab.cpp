@@ -233,6 +233,11 @@ std::shared_ptr<Prefab> Prefab::FromJson(Json doc, std::string file) {
   return p;
 }
 
+void Prefab::ReplaceWith(const Prefab& other) {
+  m_doc = other.m_doc;
+  m_file = other.m_file;
+}
+
 void Prefab::Check() const {
   // Nothing wakes while it is built, and the copy goes at once.
   GameObject* trial = BuildSuspended(m_file, [this](TreeReader& r) { return r.Build(root(), nullptr, World::Get().activeSceneHandle()); });

@@ -32,6 +32,8 @@ class Prefab : public Asset {
   void Check() const;
   const Json& root() const { return m_doc["root"]; }
   const std::string& file() const { return m_file; }
+  /// Takes another template's content; copies made afterwards follow it.
+  void ReplaceWith(const Prefab& other);
 
  private:
   Json m_doc;

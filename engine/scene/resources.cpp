@@ -1,6 +1,7 @@
 #include "engine/scene/resources.h"
 
 #include <fstream>
+#include <typeinfo>
 #include <map>
 #include <set>
 #include <sstream>
@@ -68,24 +69,31 @@ Json Resources::ReadJsonFile(const std::filesystem::path& file) {
   }
 }
 
+namespace {
+// Reads the fields the document names into `asset`, whose type is `info`.
+void ReadFields(const Json& doc, const std::string& file, const TypeInfo& info, ScriptableAsset& asset) {
+  ReadContext ctx = Resources::AssetContext();
+  void* self = info.self(&asset);
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    if (it.key() == "type") continue;
+    const FieldInfo* f = info.FindField(it.key());
+    if (!f) throw AssetError(file + ": " + info.name + ": unknown field '" + it.key() + "'");
+    try {
+      f->read(self, it.value(), ctx);
+    } catch (const FieldError& e) {
+      throw AssetError(file + ": " + info.name + ": field '" + it.key() + "': " + e.what());
+    }
+  }
+  asset.OnLoaded();
+}
+}  // namespace
+
 std::shared_ptr<ScriptableAsset> Resources::ReadScriptable(const Json& doc, const std::string& file) {
   std::string type = doc.value("type", std::string());
   const TypeInfo* info = TypeRegistry::Get().Find(type);
   if (!info || !info->createAsset) throw AssetError(file + ": unknown asset type '" + type + "'");
   std::shared_ptr<ScriptableAsset> asset = info->createAsset();
-  ReadContext ctx = AssetContext();
-  void* self = info->self(asset.get());
-  for (auto it = doc.begin(); it != doc.end(); ++it) {
-    if (it.key() == "type") continue;
-    const FieldInfo* f = info->FindField(it.key());
-    if (!f) throw AssetError(file + ": " + type + ": unknown field '" + it.key() + "'");
-    try {
-      f->read(self, it.value(), ctx);
-    } catch (const FieldError& e) {
-      throw AssetError(file + ": " + type + ": field '" + it.key() + "': " + e.what());
-    }
-  }
-  asset->OnLoaded();
+  ReadFields(doc, file, *info, *asset);
   return asset;
 }
 
@@ -148,6 +156,40 @@ std::vector<std::string> Resources::ListFolder(const std::string& folder) {
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
+}
+
+std::string Resources::Reload(const std::string& path) {
+  State& s = S();
+  auto it = s.cache.find(path);
+  if (it == s.cache.end()) return {};
+  std::filesystem::path file = AssetRoot() / "Resources" / path;
+  file += ".json";
+  std::error_code ec;
+  // Only JSON assets are read again here; images have their own caches.
+  if (!std::filesystem::is_regular_file(file, ec)) return {};
+  try {
+    std::shared_ptr<Asset> fresh = LoadJsonAsset(file);
+    auto* newPrefab = dynamic_cast<Prefab*>(fresh.get());
+    if (newPrefab) newPrefab->Check();
+    auto* oldPrefab = dynamic_cast<Prefab*>(it->second.get());
+    auto* oldData = dynamic_cast<ScriptableAsset*>(it->second.get());
+    auto* newData = dynamic_cast<ScriptableAsset*>(fresh.get());
+    if (oldPrefab && newPrefab) {
+      oldPrefab->ReplaceWith(*newPrefab);
+    } else if (oldData && newData && typeid(*oldData) == typeid(*newData)) {
+      // The fresh copy showed the file is sound; reading it into the loaded asset keeps every
+      // holder of it (a configuration's singleton, a component's reference) up to date.
+      const Json doc = ReadJsonFile(file);
+      ReadFields(doc, file.string(), *TypeRegistry::Get().Find(doc["type"].get<std::string>()), *oldData);
+    } else {
+      fresh->SetPath(path);
+      it->second = std::move(fresh);
+    }
+    s.reported.clear();
+    return {};
+  } catch (const std::exception& e) {
+    return e.what();
+  }
 }
 
 void Resources::UnloadAll() {

@@ -45,6 +45,11 @@ class Resources {
   /// Reads a JSON file; throws AssetError on a parse error.
   static Json ReadJsonFile(const std::filesystem::path& file);
 
+  /// Reads the JSON file of a loaded asset again. A template or a data asset of the same type is
+  /// updated in place, so whoever holds it sees the new one; an asset of another kind is
+  /// replaced for later loads. What went wrong (naming the file, object and field), empty when
+  /// it reloaded or was not loaded; on an error the loaded asset stays as it was.
+  static std::string Reload(const std::string& path);
   /// Forgets every loaded asset (tests).
   static void UnloadAll();
   /// Context for field readers: asset paths through Load.

@@ -41,6 +41,24 @@ const UiImage* UiImages::Load(const std::string& path) {
   return (cache[path] = std::move(img)).get();
 }
 
+bool UiImages::Reload(const std::string& path) {
+  auto& cache = ImageCache();
+  auto it = cache.find(path);
+  if (it == cache.end()) return false;
+  DecodedImage decoded = DecodeImageFile(AssetRoot() / path);
+  if (!it->second) {
+    // It could not be read before: it loads afresh on the next use.
+    cache.erase(it);
+    return true;
+  }
+  UiImage& img = *it->second;
+  img.width = decoded.width;
+  img.height = decoded.height;
+  img.rgba = std::move(decoded.rgba);
+  ++img.version;
+  return true;
+}
+
 void UiImages::Clear() { ImageCache().clear(); }
 
 const UiImage* Image::mainTexture() const {

@@ -17,6 +17,10 @@ class UiImages {
  public:
   /// The image at a path below the assets folder; null (and one log line) when it cannot be read.
   static const UiImage* Load(const std::string& path);
+  /// Decodes a loaded image again into the same image, so the graphics showing it draw the new
+  /// pixels; false when it is not loaded. Throws ImageDecodeError (the loaded pixels stay) when
+  /// the file cannot be decoded.
+  static bool Reload(const std::string& path);
   static void Clear();
 };
 

@@ -9,6 +9,7 @@
 #include "app/options.h"
 #include "engine/input/input.h"
 #include "engine/base/log.h"
+#include "engine/base/time.h"
 #include "engine/object/world.h"
 #include "engine/scene/scene_manager.h"
 #include "tests/support/engine_fixture.h"
@@ -277,6 +278,33 @@ TEST_F(RunnerTest, AWaitAtTheEndIsWaitedFor) {
     while (ran < 1000 && Engine::Application::Get().RunFrame()) ++ran;
     EXPECT_NEAR(ran, c.frames, 1) << c.script;
   }
+}
+
+// `reload` needs a run that watches its assets: without --watch the script is refused before the
+// first frame, naming the line; with it the step applies the changes in the frame it is reached,
+// with the steps around it and no frame of its own.
+TEST_F(RunnerTest, AReloadStepNeedsWatchingAndRunsInTheFrameItIsReached) {
+  const auto steps = ParseScript("wait 2f\n# edits happen meanwhile\nreload\ndump a.json\n");
+  try {
+    CheckReloadSteps(steps, false);
+    FAIL() << "a reload step was accepted without --watch";
+  } catch (const ScriptError& e) {
+    EXPECT_NE(std::string(e.what()).find("line 3: reload needs --watch"), std::string::npos) << e.what();
+  }
+  EXPECT_NO_THROW(CheckReloadSteps(steps, true));
+  EXPECT_THROW(ParseScript("reload now\n"), ScriptError) << "reload takes nothing";
+
+  std::vector<std::string> order;
+  AutomationHooks hooks;
+  hooks.reload = [&order] { order.push_back("reload@" + std::to_string(Engine::Time::frameCount())); };
+  hooks.dump = [&order](const std::string&) { order.push_back("dump@" + std::to_string(Engine::Time::frameCount())); };
+  AutomationRunner runner(steps, hooks, true);
+  Engine::Application::Get().AddSystem(&runner);
+  for (int f = 0; f < 20 && Engine::Application::Get().RunFrame(); ++f) {
+  }
+  ASSERT_EQ(order.size(), 2u);
+  EXPECT_EQ(order[0].substr(order[0].find('@')), order[1].substr(order[1].find('@'))) << order[0] << " " << order[1];
+  EXPECT_EQ(order[0].substr(0, 6), "reload");
 }
 
 }  // namespace

@@ -142,6 +142,54 @@ TEST_F(ComputeTest, DispatchRunsExactlyTheGroupsAsked) {
   }
 }
 
+// A reload rebuilds the kernels compiled so far in place: their indices, buffers and values stay,
+// and the next dispatch runs the new source. A broken source, or one whose thread-group size
+// changed, keeps the old kernels.
+TEST_F(ComputeTest, AReloadRebuildsTheKernelsInPlaceOrKeepsTheOldOnes) {
+  Write("Mark.comp", "#pragma entry Mark\nlayout(local_size_x = 4) in;\n"
+                     "layout(std430, binding = 0) buffer Output { float marks[]; };\nuniform float u_Add;\n"
+                     "void main() { marks[gl_GlobalInvocationID.x] = 1.0 + u_Add; }\n");
+  auto cs = ComputeShader::Load("Mark.comp");
+  ASSERT_EQ(ComputeShader::Loaded().back(), cs);
+  const int mark = cs->FindKernel("Mark");
+  auto out = std::make_shared<GpuBuffer>(4, 4);
+  cs->SetBuffer(mark, "marks", out);
+  cs->SetFloat("u_Add", 10.0f);
+  auto marks = [&] {
+    cs->Dispatch(mark, 1);
+    return out->GetData<float>();
+  };
+  EXPECT_EQ(marks(), (std::vector<float>{11, 11, 11, 11}));
+
+  Write("Mark.comp", "#pragma entry Mark\nlayout(local_size_x = 4) in;\n"
+                     "layout(std430, binding = 0) buffer Output { float marks[]; };\nuniform float u_Add;\n"
+                     "void main() { marks[gl_GlobalInvocationID.x] = 2.0 + u_Add; }\n");
+  ASSERT_NO_THROW(cs->Reload());
+  EXPECT_EQ(marks(), (std::vector<float>{12, 12, 12, 12})) << "the same kernel index, buffer and value";
+
+  const struct {
+    const char* source;
+    const char* named;
+  } refused[] = {
+      {"#pragma entry Mark\nlayout(local_size_x = 4) in;\nvoid main() { undeclared = 1.0; }\n", "Mark.comp:3"},
+      {"#pragma entry Mark\nlayout(local_size_x = 8) in;\n"
+       "layout(std430, binding = 0) buffer Output { float marks[]; };\nvoid main() { marks[0] = 3.0; }\n",
+       "thread-group size"},
+      {"#pragma entry Other\nlayout(local_size_x = 4) in;\nvoid main() {}\n", "no longer declared"},
+  };
+  for (const auto& c : refused) {
+    Write("Mark.comp", c.source);
+    try {
+      cs->Reload();
+      ADD_FAILURE() << "reloaded: " << c.source;
+    } catch (const ShaderError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(marks(), (std::vector<float>{12, 12, 12, 12})) << "the old kernel runs on";
+  }
+  EXPECT_TRUE(cs->HasKernel("Mark")) << "the old source is kept";
+}
+
 TEST_F(ComputeTest, ABlockWithoutBufferIsAClearError) {
   auto cs = ComputeShader::Load("Kernels.comp");
   int groups = cs->FindKernel("Groups");

@@ -103,4 +103,67 @@ void main() { o_Color = vec4(1.0); }
   }
 }
 
+// A reload rebuilds the variants in place from the files as they are now, an include's change
+// included; a file that does not compile leaves the shader with its old source and programs.
+TEST_F(ShadersTest, AReloadRebuildsTheVariantsInPlaceOrKeepsTheOldOnesWhenTheSourceIsBroken) {
+  const fs::path assets = MillraceTest::ScratchDir("reload-shaders");
+  const fs::path root = assets / "shaders";
+  fs::create_directories(root / "Include");
+  auto writeInclude = [&](const std::string& body) { std::ofstream(root / "Include" / "Tint.glsl") << body; };
+  writeInclude("vec4 Tint() { return vec4(1.0, 0.0, 0.0, 1.0); }\n");
+  std::ofstream(root / "Tinted.glsl") << R"(precision highp float;
+#include "Include/Tint.glsl"
+#ifdef VERTEX
+in vec3 in_Position;
+void main() { gl_Position = vec4(in_Position, 1.0); }
+#endif
+#ifdef FRAGMENT
+out vec4 o_Color;
+void main() { o_Color = Tint(); }
+#endif
+)";
+  SetAssetRoot(assets);
+  std::shared_ptr<Shader> shader = Shader::Find("Tinted");
+  ASSERT_NE(shader, nullptr);
+  ASSERT_EQ(shader->sourceFiles().size(), 2u);
+  EXPECT_EQ(fs::path(shader->sourceFiles()[1]).filename(), "Tint.glsl");
+  const auto* plain = &shader->Variant({});
+  const auto* keyed = &shader->Variant({"EXTRA"});
+
+  writeInclude("vec4 Tint() { return vec4(0.0, 1.0, 0.0, 1.0) }\n");  // the semicolon is missing
+  try {
+    shader->Reload();
+    FAIL() << "a broken include reloaded";
+  } catch (const ShaderError& e) {
+    EXPECT_NE(std::string(e.what()).find("Tint.glsl:1"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(&shader->Variant({}), plain) << "the old program is kept";
+  EXPECT_EQ(&shader->Variant({"EXTRA"}), keyed);
+
+  writeInclude("vec4 Tint() { return vec4(0.0, 1.0, 0.0, 1.0); }\n");
+  EXPECT_NO_THROW(shader->Reload());
+  EXPECT_NE(&shader->Variant({}), plain) << "the variant was rebuilt";
+  EXPECT_NE(&shader->Variant({"EXTRA"}), keyed) << "every compiled variant was rebuilt";
+  EXPECT_EQ(Shader::Find("Tinted"), shader) << "the same shader, so materials holding it follow";
+}
+
+// A shader found but not drawn yet has no program to keep; its plain variant is built to check
+// the new source, so a broken file is refused now rather than at the first draw.
+TEST_F(ShadersTest, AReloadOfAShaderNotDrawnYetChecksItsPlainVariant) {
+  const fs::path assets = MillraceTest::ScratchDir("reload-undrawn");
+  fs::create_directories(assets / "shaders");
+  auto write = [&](const std::string& colour) {
+    std::ofstream(assets / "shaders" / "Plain.glsl") << "precision highp float;\n"
+        "#ifdef VERTEX\nin vec3 in_Position;\nvoid main() { gl_Position = vec4(in_Position, 1.0); }\n#endif\n"
+        "#ifdef FRAGMENT\nout vec4 o_Color;\nvoid main() { o_Color = " << colour << "; }\n#endif\n";
+  };
+  write("vec4(1.0)");
+  SetAssetRoot(assets);
+  std::shared_ptr<Shader> shader = Shader::Find("Plain");
+  ASSERT_NE(shader, nullptr);
+  write("vec4(1.0");  // unbalanced
+  EXPECT_THROW(shader->Reload(), ShaderError);
+  EXPECT_NO_THROW(shader->Variant({})) << "the old source is kept, and it compiles";
+}
+
 }  // namespace

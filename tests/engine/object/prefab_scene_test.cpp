@@ -7,6 +7,9 @@
 #include "engine/scene/scene_manager.h"
 #include "tests/support/engine_fixture.h"
 #include "engine/base/asset_root.h"
+#include "tests/support/scratch_dir.h"
+
+#include <fstream>
 
 using namespace Engine;
 
@@ -184,5 +187,55 @@ TEST_F(PrefabSceneTest, CountsAndIndicesOutsideTheirBoundsAreRefusedWithTheFileA
   }
 }
 
-}  // namespace
+// Reading a loaded asset again updates it where it is held, or, for a file that does not read,
+// leaves it as it was and says what is wrong with the file and the field.
+TEST_F(PrefabSceneTest, AReloadUpdatesTheLoadedAssetInPlaceOrKeepsItWhenTheFileIsMalformed) {
+  MillraceTest::ScratchFolder assets("resources-reload");
+  std::filesystem::create_directories(assets / "Resources/Prefabs");
+  auto write = [&](const std::string& file, const std::string& text) { std::ofstream(assets / file) << text; };
+  write("Resources/Tuning.json", R"({"type": "Tuning", "m_count": 3})");
+  write("Resources/Prefabs/Holder.json",
+        R"({"type": "Prefab", "root": {"name": "Holder", "components": [{"type": "Linker", "m_speed": 1}]}})");
+  SetAssetRoot(assets.Path());
+  auto tuning = Resources::Load<Tuning>("Tuning");
+  auto holder = Resources::Load<Prefab>("Prefabs/Holder");
+  ASSERT_TRUE(tuning && holder);
 
+  write("Resources/Tuning.json", R"({"type": "Tuning", "m_count": 7, "m_names": ["x"]})");
+  write("Resources/Prefabs/Holder.json",
+        R"({"type": "Prefab", "root": {"name": "Holder", "components": [{"type": "Linker", "m_speed": 4}]}})");
+  EXPECT_EQ(Resources::Reload("Tuning"), "");
+  EXPECT_EQ(Resources::Reload("Prefabs/Holder"), "");
+  EXPECT_EQ(tuning->m_count, 7) << "the held asset itself has the new values";
+  EXPECT_EQ(tuning->m_names, (std::vector<std::string>{"x"}));
+  EXPECT_EQ(Resources::Load<Tuning>("Tuning"), tuning);
+  GameObject* copy = Instantiate(holder);
+  ASSERT_TRUE(copy);
+  EXPECT_FLOAT_EQ(copy->GetComponent<Linker>()->m_speed, 4.0f) << "copies follow the template read again";
+
+  const struct {
+    const char* file;
+    const char* path;
+    const char* text;
+    const char* named;  // what the message must name besides the file
+  } broken[] = {
+      {"Resources/Tuning.json", "Tuning", R"({"type": "Tuning", "m_count": "many"})", "field 'm_count'"},
+      {"Resources/Tuning.json", "Tuning", R"({"type": "Tuning", "m_count": 9,)", "not valid JSON"},
+      {"Resources/Prefabs/Holder.json", "Prefabs/Holder",
+       R"({"type": "Prefab", "root": {"name": "Holder", "components": [{"type": "Linker", "m_speed": "fast"}]}})", "m_speed"},
+  };
+  for (const auto& c : broken) {
+    SCOPED_TRACE(c.text);
+    write(c.file, c.text);
+    const std::string error = Resources::Reload(c.path);
+    EXPECT_NE(error.find(c.file), std::string::npos) << error;
+    EXPECT_NE(error.find(c.named), std::string::npos) << error;
+  }
+  EXPECT_EQ(tuning->m_count, 7) << "a malformed file keeps the loaded values";
+  GameObject* kept = Instantiate(holder);
+  ASSERT_TRUE(kept);
+  EXPECT_FLOAT_EQ(kept->GetComponent<Linker>()->m_speed, 4.0f);
+  EXPECT_EQ(Resources::Reload("NotLoaded"), "") << "an asset not loaded yet loads fresh when first asked for";
+}
+
+}  // namespace

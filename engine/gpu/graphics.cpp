@@ -365,6 +365,20 @@ void DrawMeshInstancedIndirect(const Mesh& mesh, int submesh, const Material& ma
   Draw({&mesh, submesh, &material, &s_identity, &view, replacement, DrawKind::Indirect, 0, &args, argsOffset});
 }
 
+bool CopyTarget(const RenderTexture& source, RenderTexture* destination, int x, int y, bool check) {
+  if (check)
+    while (glGetError() != GL_NO_ERROR) {
+    }
+  const int w = source.width(), h = source.height();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, source.framebuffer());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, destination != nullptr ? destination->framebuffer() : 0);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glBlitFramebuffer(0, 0, w, h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  BindActiveTarget();
+  return !check || glGetError() == GL_NO_ERROR;
+}
+
 void Flush() { glFlush(); }
 void Finish() { glFinish(); }
 

@@ -19,12 +19,15 @@ struct FrameTarget {
   int height = 0;
 };
 
-/// One camera's turn in the frame: its view, and what the scene holds to draw this frame.
+/// One camera's turn in the frame: its view, where its viewport starts in the target, and what
+/// the scene holds to draw this frame.
 struct CameraPassContext {
   const FrameTarget& frame;
   Camera& camera;
   const CameraView& view;
   const DrawList& drawList;
+  int viewportX = 0;
+  int viewportY = 0;
 };
 
 class RenderPass {

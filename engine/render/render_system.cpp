@@ -47,12 +47,12 @@ void RenderSystem::DrawCameras(const FrameTarget& frame) {
     if (cam->targetTexture) continue;  // cameras with their own target render on their own
     cam->SetTargetSize(frame.width, frame.height);
     Rect r = cam->rect;
-    Graphics::SetViewport(static_cast<int>(r.x * static_cast<float>(frame.width)), static_cast<int>(r.y * static_cast<float>(frame.height)),
-                          cam->pixelWidth(), cam->pixelHeight());
+    const int x = static_cast<int>(r.x * static_cast<float>(frame.width)), y = static_cast<int>(r.y * static_cast<float>(frame.height));
+    Graphics::SetViewport(x, y, cam->pixelWidth(), cam->pixelHeight());
     Graphics::Clear(true, true, cam->backgroundColor);
     CameraView view = CameraView::Perspective(cam->transform()->position(), cam->transform()->rotation(), cam->fieldOfView,
                                               cam->aspect(), cam->nearClipPlane, cam->farClipPlane);
-    CameraPassContext context{frame, *cam, view, list};
+    CameraPassContext context{frame, *cam, view, list, x, y};
     for (const auto& [order, pass] : m_passes) pass->DrawCamera(context);
   }
   Graphics::SetViewport(0, 0, frame.width, frame.height);

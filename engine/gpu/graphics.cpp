@@ -345,7 +345,17 @@ void Clear(bool clearDepth, bool clearColor, Color color, float depth) {
     glDepthMask(GL_TRUE);
     bits |= GL_DEPTH_BUFFER_BIT;
   }
-  if (bits != 0) glClear(bits);
+  if (bits == 0) return;
+  // A clear is not bounded by the viewport; the scissor keeps it to a camera's part of the target.
+  const std::array<int, 4>& v = State().viewport;
+  const Vector2Int size = RenderTargetSize();
+  const bool part = v[0] > 0 || v[1] > 0 || v[0] + v[2] < size.x || v[1] + v[3] < size.y;
+  if (part) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(v[0], v[1], v[2], v[3]);
+  }
+  glClear(bits);
+  if (part) glDisable(GL_SCISSOR_TEST);
 }
 
 void DrawMesh(const Mesh& mesh, int submesh, const Matrix4x4& objectToWorld, const Material& material,

@@ -44,6 +44,7 @@ void SetRenderTarget(RenderTexture* target);
 RenderTexture* GetRenderTarget();
 Vector2Int RenderTargetSize();
 void SetViewport(int x, int y, int width, int height);
+/// Clears the viewport of the target.
 void Clear(bool clearDepth, bool clearColor, Color color, float depth = 1.0f);
 
 void DrawMesh(const Mesh& mesh, int submesh, const Matrix4x4& objectToWorld, const Material& material,

@@ -15,6 +15,7 @@ void ScenePass::DrawCamera(const CameraPassContext& c) {
   const auto& entries = c.drawList.entries();
   const bool cached = c.camera.replacementShader() == nullptr &&
                       std::any_of(entries.begin(), entries.end(), [](const DrawList::Entry& e) { return e.background; });
+  const bool promised = FillsViewport(c.camera);
   const DrawList* rest = &c.drawList;
   DrawList background, moving;
   if (cached) {
@@ -22,10 +23,17 @@ void ScenePass::DrawCamera(const CameraPassContext& c) {
     CameraCache& slot = m_caches[c.camera.GetInstanceID()];
     slot.used = true;
     PassTimer::Scope timing("scene background");
-    if (slot.cache.Draw(c, background)) rest = &moving;
+    slot.filled = slot.cache.Draw(c, background);
+    if (slot.filled) rest = &moving;
   }
+  if (promised && rest == &c.drawList) Graphics::Clear(true, true, c.camera.backgroundColor);
   PassTimer::Scope timing("scene");
   Graphics::Render(*rest, c.view, c.camera.cullingMask.value, c.camera.replacementShader(), c.camera.GetInstanceID());
+}
+
+bool ScenePass::FillsViewport(const Camera& camera) const {
+  const auto slot = m_caches.find(camera.GetInstanceID());
+  return slot != m_caches.end() && slot->second.filled && camera.replacementShader() == nullptr;
 }
 
 void ScenePass::DrawOverlay(const FrameTarget& /*frame*/) {

@@ -14,6 +14,8 @@ namespace Engine {
 class ScenePass : public RenderPass {
  public:
   void DrawCamera(const CameraPassContext& camera) override;
+  /// While the camera's cached background filled its viewport last frame.
+  bool FillsViewport(const Camera& camera) const override;
   /// Drops the caches of cameras that drew nothing this frame.
   void DrawOverlay(const FrameTarget& frame) override;
 
@@ -21,6 +23,7 @@ class ScenePass : public RenderPass {
   struct CameraCache {
     BackgroundCache cache;
     bool used = false;
+    bool filled = false;  // the last copy covered the viewport
   };
   std::map<int32_t, CameraCache> m_caches;  // by camera instance id
 };

@@ -29,6 +29,7 @@ struct Moment {
   Color postColor{1, 0.2f, 0.1f, 0.6f};
   Vector3 cameraAt{0, 0, -4};
   int width = 64, height = 48;
+  Rect viewport{0, 0, 1, 1};
 };
 
 // How many pixels two pictures of the same size disagree on (all of them when the sizes differ).
@@ -69,8 +70,9 @@ class BackgroundCacheTest : public MillraceTest::GpuTest {
     post->transform()->SetPosition(m.postAt);
     post->color = m.postColor;
     camera->transform()->SetPosition(m.cameraAt);
+    camera->rect = m.viewport;
     backdrop->background = post->background = cached;
-    return RenderSystem::Get().Capture(m.width, m.height);
+    return RenderSystem::Get().Capture(m.width, m.height, {0.5f, 0.5f, 0.5f, 1});
   }
 
   Camera* camera = nullptr;
@@ -86,6 +88,8 @@ TEST_F(BackgroundCacheTest, EveryPictureIsTheOneDrawnWithoutTheCacheWhateverChan
       {"the camera moved", {1.0f, -0.3f, 2}, {0.9f, 0.9f, 0.1f, 0.5f}, {0.4f, 0.1f, -5}},
       {"a larger picture", {1.0f, -0.3f, 2}, {0.9f, 0.9f, 0.1f, 0.5f}, {0.4f, 0.1f, -5}, 96, 80},
       {"and again", {1.0f, -0.3f, 2}, {0.9f, 0.9f, 0.1f, 0.5f}, {0.4f, 0.1f, -5}, 96, 80},
+      {"the camera on the left half", {1.0f, -0.3f, 2}, {0.9f, 0.9f, 0.1f, 0.5f}, {0.4f, 0.1f, -5}, 96, 80, {0, 0, 0.5f, 1}},
+      {"and on the whole frame again", {1.0f, -0.3f, 2}, {0.9f, 0.9f, 0.1f, 0.5f}, {0.4f, 0.1f, -5}, 96, 80},
   };
   // Drawn without the cache first, all of them, so that the cache then carries over from one
   // moment to the next.

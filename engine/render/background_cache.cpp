@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/log.h"
 #include "engine/render/camera.h"
 
 namespace Engine {
@@ -91,6 +92,9 @@ bool BackgroundCache::Draw(const CameraPassContext& c, const DrawList& backgroun
   if (!m_copyChecked) {
     m_copyChecked = true;
     m_copyRefused = !copied;
+    if (m_copyRefused)
+      Log::Info("background: the device does not copy the cache into ", inputs.window ? "the window" : "this target",
+                "; it is drawn every frame");
   }
   return !m_copyRefused;
 }

@@ -67,7 +67,7 @@ void RenderSystem::DrawFrame(RenderTexture* target, int width, int height, Color
   Graphics::SetViewport(0, 0, width, height);
   std::vector<Camera*> cameras = Camera::allCameras();
   std::erase_if(cameras, [](const Camera* c) { return c->targetTexture != nullptr; });  // those render on their own
-  // A clear the first camera's passes will cover whole is work for nothing on a CPU rasterizer.
+  // A clear that a camera's passes will cover whole is work for nothing on a CPU rasterizer.
   const bool covered = std::any_of(cameras.begin(), cameras.end(), [&](const Camera* c) { return c->rect == Rect(0, 0, 1, 1) && Fills(*c); });
   if (!covered) Graphics::Clear(true, true, background);
   DrawCameras(frame, cameras);

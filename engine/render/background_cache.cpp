@@ -34,12 +34,9 @@ BackgroundCache::Inputs BackgroundCache::InputsOf(const CameraPassContext& c) {
   in.height = c.camera.pixelHeight();
   if (c.frame.target != nullptr) {
     const RenderTextureDescriptor& d = c.frame.target->descriptor();
-    in.colorFormat = d.colorFormat;
-    in.sRGB = d.sRGB;
-    in.depthBits = d.depthBits;
+    in.target = {d.colorFormat, d.sRGB, d.depthBits, false};
   } else {
-    in.window = true;
-    in.depthBits = 24;
+    in.target = {RenderTextureFormat::ARGB32, false, 24, true};
   }
   in.view = Values(c.view.view);
   in.projection = Values(c.view.projection);
@@ -59,13 +56,13 @@ bool BackgroundCache::Matches(const Inputs& inputs, const DrawList& background) 
 
 void BackgroundCache::Redraw(const CameraPassContext& c, const Inputs& inputs, const DrawList& background) {
   if (!m_texture || !m_texture->IsValid() || m_texture->width() != inputs.width || m_texture->height() != inputs.height ||
-      m_inputs.colorFormat != inputs.colorFormat || m_inputs.sRGB != inputs.sRGB || m_inputs.depthBits != inputs.depthBits) {
+      !(m_inputs.target == inputs.target)) {
     RenderTextureDescriptor d;
     d.width = inputs.width;
     d.height = inputs.height;
-    d.colorFormat = inputs.colorFormat;
-    d.sRGB = inputs.sRGB;
-    d.depthBits = inputs.depthBits;
+    d.colorFormat = inputs.target.colorFormat;
+    d.sRGB = inputs.target.sRGB;
+    d.depthBits = inputs.target.depthBits;
     d.filter = FilterMode::Point;
     d.name = "Background cache";
     m_texture.reset();
@@ -80,23 +77,20 @@ void BackgroundCache::Redraw(const CameraPassContext& c, const Inputs& inputs, c
   Graphics::SetRenderTarget(c.frame.target);
   Graphics::SetViewport(c.viewportX, c.viewportY, inputs.width, inputs.height);
   m_copyChecked = false;
-  m_copyRefused = false;
 }
 
 bool BackgroundCache::Draw(const CameraPassContext& c, const DrawList& background) {
   const Inputs inputs = InputsOf(c);
-  const bool current = m_texture && m_texture->IsValid() && Matches(inputs, background);
-  if (current && m_copyRefused) return false;
-  if (!current) Redraw(c, inputs, background);
+  if (m_refused && *m_refused == inputs.target) return false;
+  if (!m_texture || !m_texture->IsValid() || !Matches(inputs, background)) Redraw(c, inputs, background);
   const bool copied = Graphics::CopyTarget(*m_texture, c.frame.target, c.viewportX, c.viewportY, !m_copyChecked);
-  if (!m_copyChecked) {
-    m_copyChecked = true;
-    m_copyRefused = !copied;
-    if (m_copyRefused)
-      Log::Info("background: the device does not copy the cache into ", inputs.window ? "the window" : "this target",
-                "; it is drawn every frame");
-  }
-  return !m_copyRefused;
+  if (m_copyChecked) return true;
+  m_copyChecked = true;
+  if (copied) return true;
+  m_refused = inputs.target;
+  Log::Info("background: the device does not copy the cache into ", inputs.target.window ? "the window" : "this target",
+            "; it is drawn every frame");
+  return false;
 }
 
 }  // namespace Engine

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/gpu/graphics.h"
@@ -26,12 +27,17 @@ class BackgroundCache {
   bool Draw(const CameraPassContext& camera, const DrawList& background);
 
  private:
-  struct Inputs {
-    int width = 0, height = 0;
+  // What a copy's success depends on.
+  struct TargetKind {
     RenderTextureFormat colorFormat = RenderTextureFormat::ARGB32;
     bool sRGB = false;
     int depthBits = 0;
     bool window = false;
+    friend bool operator==(const TargetKind&, const TargetKind&) = default;
+  };
+  struct Inputs {
+    int width = 0, height = 0;
+    TargetKind target;
     std::array<float, 16> view{}, projection{};
     Color clear;
     int32_t cullingMask = 0;
@@ -61,7 +67,7 @@ class BackgroundCache {
   Inputs m_inputs;
   std::vector<DrawKey> m_draws;
   bool m_copyChecked = false;  // the first copy after a redraw asks the device whether it took
-  bool m_copyRefused = false;
+  std::optional<TargetKind> m_refused;  // the device will not copy into targets of this kind
 };
 
 }  // namespace Engine

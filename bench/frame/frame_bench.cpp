@@ -2,7 +2,7 @@
 // every pillar, the stream pouring, drawn offscreen at the portrait sizes the game runs at.
 // BM_GameFrame is the whole frame (simulation, scene, fluid, UI, and the wait for the device);
 // BM_GamePasses reports each pass alone, the device drained before and after it, so its
-// figures add up to a little more than a frame. BM_FloorFrame is the least a frame can cost
+// figures add up to a little more than a frame, beside a floor frame of its own. BM_FloorFrame is the least a frame can cost
 // here (a clear and one full-screen textured blended quad, finished: FloorFrame), and
 // BM_GameFrame draws one floor frame after each of its frames, so `floor_ratio` (the game's
 // median over the floor's) compares the two under the same load. Every run measures afresh;
@@ -162,23 +162,31 @@ void BM_FloorFrame(benchmark::State& state) {
 }
 
 // Each pass's median over the frames, in milliseconds a frame: passes that run several times a
-// frame (fixed steps, probes) add up within it.
+// frame (fixed steps, probes) add up within it. A floor frame after each frame gives `floor_ms`,
+// so that each pass can be read as a share of the floor measured under the same load.
 void BM_GamePasses(benchmark::State& state) {
   Target target(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  FloorFrame floor(target.width, target.height);
   target.Frame();
+  floor.Draw();
   PassTimer::Reset();
   PassTimer::SetEnabled(true);
   std::map<std::string, std::vector<double>> perFrame;
   std::map<std::string, double> before;
+  std::vector<double> floors;
   for (auto _ : state) {
     target.Frame();
     for (const auto& [name, total] : PassTimer::Totals()) {
       perFrame[name].push_back(total.ms - before[name]);
       before[name] = total.ms;
     }
+    const double floorStart = NowMs();
+    floor.Draw();
+    floors.push_back(NowMs() - floorStart);
   }
   PassTimer::SetEnabled(false);
   for (auto& [name, values] : perFrame) state.counters[name] = Median(values);
+  state.counters["floor_ms"] = Median(floors);
 }
 
 // What the frame profiler costs a frame: runs of PROFILER_RUN frames alternate between the profiler

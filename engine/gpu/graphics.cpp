@@ -345,7 +345,17 @@ void Clear(bool clearDepth, bool clearColor, Color color, float depth) {
     glDepthMask(GL_TRUE);
     bits |= GL_DEPTH_BUFFER_BIT;
   }
-  if (bits != 0) glClear(bits);
+  if (bits == 0) return;
+  // A clear is not bounded by the viewport; the scissor keeps it to a camera's part of the target.
+  const std::array<int, 4>& v = State().viewport;
+  const Vector2Int size = RenderTargetSize();
+  const bool part = v[0] > 0 || v[1] > 0 || v[0] + v[2] < size.x || v[1] + v[3] < size.y;
+  if (part) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(v[0], v[1], v[2], v[3]);
+  }
+  glClear(bits);
+  if (part) glDisable(GL_SCISSOR_TEST);
 }
 
 void DrawMesh(const Mesh& mesh, int submesh, const Matrix4x4& objectToWorld, const Material& material,
@@ -363,6 +373,20 @@ void DrawMeshInstancedIndirect(const Mesh& mesh, int submesh, const Material& ma
                                size_t argsOffset, const CameraView& view, Shader* replacement) {
   static const Matrix4x4 s_identity;
   Draw({&mesh, submesh, &material, &s_identity, &view, replacement, DrawKind::Indirect, 0, &args, argsOffset});
+}
+
+bool CopyTarget(const RenderTexture& source, RenderTexture* destination, int x, int y, bool check) {
+  if (check)
+    while (glGetError() != GL_NO_ERROR) {
+    }
+  const int w = source.width(), h = source.height();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, source.framebuffer());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, destination != nullptr ? destination->framebuffer() : 0);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glBlitFramebuffer(0, 0, w, h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  BindActiveTarget();
+  return !check || glGetError() == GL_NO_ERROR;
 }
 
 void Flush() { glFlush(); }

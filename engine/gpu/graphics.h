@@ -44,6 +44,7 @@ void SetRenderTarget(RenderTexture* target);
 RenderTexture* GetRenderTarget();
 Vector2Int RenderTargetSize();
 void SetViewport(int x, int y, int width, int height);
+/// Clears the viewport of the target.
 void Clear(bool clearDepth, bool clearColor, Color color, float depth = 1.0f);
 
 void DrawMesh(const Mesh& mesh, int submesh, const Matrix4x4& objectToWorld, const Material& material,
@@ -57,6 +58,12 @@ void DrawMeshInstanced(const Mesh& mesh, int submesh, const Material& material, 
 /// a base vertex other than 0 skips it with a warning.
 void DrawMeshInstancedIndirect(const Mesh& mesh, int submesh, const Material& material, const GpuBuffer& args,
                                size_t argsOffset, const CameraView& view, Shader* replacement = nullptr);
+
+/// Copies the colour and depth of `source`, unscaled, into the `source`-sized rectangle at
+/// (x, y) of `destination` (null: the window). False when the device refuses, as it does when
+/// the two depth formats differ; checking costs a round trip to the device, so ask only when
+/// the answer is used.
+bool CopyTarget(const RenderTexture& source, RenderTexture* destination, int x, int y, bool check);
 
 /// Sends the queued work to the device / waits until it has finished.
 void Flush();
@@ -86,11 +93,14 @@ class DrawList {
     int queueOffset = 0;     // entries with a larger offset are drawn after the others
     float depthBias = 0.0f;  // polygon offset (negative: drawn in front of equal depths)
     int32_t cameraId = 0;    // instance id of the one camera that draws it; 0: every camera
+    bool background = false; // still and unchanging: a camera may draw it once into a cache
   };
 
   void AddMesh(const Mesh& mesh, int submesh, const Matrix4x4& objectToWorld, const Material& material, int layer = 0);
   void AddInstancedIndirect(const Mesh& mesh, int submesh, const Material& material, const GpuBuffer& args,
                             size_t argsOffset, const Bounds& worldBounds, int layer = 0);
+  /// An entry of another list, as it is.
+  void Add(const Entry& entry) { m_entries.push_back(entry); }
   void Clear() { m_entries.clear(); }
   /// The entry added last, to set its order, bias or camera. Undefined on an empty list.
   Entry& LastEntry() { return m_entries.back(); }

@@ -29,6 +29,8 @@ struct ShaderValue {
   /// Components per element: 1, 4 or 16; 0 for buffers and textures.
   int ElementSize() const;
   int ElementCount() const;
+  /// Same kind and values; buffers and textures by identity, not by content.
+  friend bool operator==(const ShaderValue&, const ShaderValue&) = default;
 };
 
 class ShaderProperties {
@@ -57,6 +59,7 @@ class ShaderProperties {
   void Remove(std::string_view name);
   void Clear() { m_values.clear(); }
   size_t size() const { return m_values.size(); }
+  friend bool operator==(const ShaderProperties&, const ShaderProperties&) = default;
 
  private:
   ShaderValue& Slot(std::string_view name, ShaderValue::Kind kind);

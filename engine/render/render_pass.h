@@ -1,7 +1,7 @@
 #pragma once
 // One step of drawing a frame, registered on the render system with an order key. For each
-// camera that draws into the frame, the render system clears the camera's viewport and runs
-// every pass's DrawCamera, lowest key first; once the cameras are done, every pass's
+// camera that draws into the frame, the render system clears the camera's viewport (unless a
+// pass will cover it whole) and runs every pass's DrawCamera, lowest key first; once the cameras are done, every pass's
 // DrawOverlay, in the same order, over the whole frame. The window and every picture walk the
 // same passes, so a picture is what the window shows.
 
@@ -19,12 +19,15 @@ struct FrameTarget {
   int height = 0;
 };
 
-/// One camera's turn in the frame: its view, and what the scene holds to draw this frame.
+/// One camera's turn in the frame: its view, where its viewport starts in the target, and what
+/// the scene holds to draw this frame.
 struct CameraPassContext {
   const FrameTarget& frame;
   Camera& camera;
   const CameraView& view;
   const DrawList& drawList;
+  int viewportX = 0;
+  int viewportY = 0;
 };
 
 class RenderPass {
@@ -32,6 +35,10 @@ class RenderPass {
   virtual ~RenderPass() = default;
   /// Draws into the camera's viewport, which holds what the lower passes drew for it.
   virtual void DrawCamera(const CameraPassContext& /*camera*/) {}
+  /// True when this pass's DrawCamera will cover the camera's whole viewport, colour and
+  /// depth: the render system then leaves out the clear before the camera (and the frame's,
+  /// when the camera covers the frame). A pass that finds it cannot after all clears itself.
+  virtual bool FillsViewport(const Camera& /*camera*/) const { return false; }
   /// Draws over the whole frame after every camera.
   virtual void DrawOverlay(const FrameTarget& /*frame*/) {}
 };

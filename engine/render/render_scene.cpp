@@ -66,6 +66,7 @@ void CollectSprites(DrawList& out) {
     Vector3 pivot{(0.5f - sp.pivot.x) * std::fabs(size.x), (0.5f - sp.pivot.y) * std::fabs(size.y), 0.0f};
     Matrix4x4 m = r->transform()->localToWorldMatrix() * Matrix4x4::Translate(pivot) * Matrix4x4::Scale(size);
     out.AddMesh(*sd.quad, 0, m, *mat, r->gameObject()->layer());
+    out.LastEntry().background = r->background;
   }
 }
 // Ribbons face the main camera; without one, a viewer far down -z (where cameras usually are).

@@ -37,22 +37,25 @@ void RenderSystem::RemovePass(RenderPass* pass) {
   std::erase_if(m_passes, [pass](const auto& p) { return p.second == pass; });
 }
 
-void RenderSystem::DrawCameras(const FrameTarget& frame) {
+bool RenderSystem::Fills(const Camera& camera) const {
+  return std::any_of(m_passes.begin(), m_passes.end(), [&](const auto& p) { return p.second->FillsViewport(camera); });
+}
+
+void RenderSystem::DrawCameras(const FrameTarget& frame, const std::vector<Camera*>& cameras) {
   // Animated shaders read the scaled clock: seconds, and seconds / 20, x 2, x 3.
   float t = static_cast<float>(Time::time());
   Shader::SetGlobalVector("_Time", {t, t / 20.0f, t * 2.0f, t * 3.0f});
   DrawList list;
   RenderScene::Collect(list);
-  for (Camera* cam : Camera::allCameras()) {
-    if (cam->targetTexture) continue;  // cameras with their own target render on their own
+  for (Camera* cam : cameras) {
     cam->SetTargetSize(frame.width, frame.height);
     Rect r = cam->rect;
-    Graphics::SetViewport(static_cast<int>(r.x * static_cast<float>(frame.width)), static_cast<int>(r.y * static_cast<float>(frame.height)),
-                          cam->pixelWidth(), cam->pixelHeight());
-    Graphics::Clear(true, true, cam->backgroundColor);
+    const int x = static_cast<int>(r.x * static_cast<float>(frame.width)), y = static_cast<int>(r.y * static_cast<float>(frame.height));
+    Graphics::SetViewport(x, y, cam->pixelWidth(), cam->pixelHeight());
+    if (!Fills(*cam)) Graphics::Clear(true, true, cam->backgroundColor);
     CameraView view = CameraView::Perspective(cam->transform()->position(), cam->transform()->rotation(), cam->fieldOfView,
                                               cam->aspect(), cam->nearClipPlane, cam->farClipPlane);
-    CameraPassContext context{frame, *cam, view, list};
+    CameraPassContext context{frame, *cam, view, list, x, y};
     for (const auto& [order, pass] : m_passes) pass->DrawCamera(context);
   }
   Graphics::SetViewport(0, 0, frame.width, frame.height);
@@ -62,8 +65,12 @@ void RenderSystem::DrawFrame(RenderTexture* target, int width, int height, Color
   FrameTarget frame{target, width, height};
   Graphics::SetRenderTarget(target);
   Graphics::SetViewport(0, 0, width, height);
-  Graphics::Clear(true, true, background);
-  DrawCameras(frame);
+  std::vector<Camera*> cameras = Camera::allCameras();
+  std::erase_if(cameras, [](const Camera* c) { return c->targetTexture != nullptr; });  // those render on their own
+  // A clear that a camera's passes will cover whole is work for nothing on a CPU rasterizer.
+  const bool covered = std::any_of(cameras.begin(), cameras.end(), [&](const Camera* c) { return c->rect == Rect(0, 0, 1, 1) && Fills(*c); });
+  if (!covered) Graphics::Clear(true, true, background);
+  DrawCameras(frame, cameras);
   for (const auto& [order, pass] : m_passes) pass->DrawOverlay(frame);
 }
 

@@ -45,7 +45,9 @@ class RenderSystem : public EngineSystem {
 
  private:
   RenderSystem();
-  void DrawCameras(const FrameTarget& frame);
+  void DrawCameras(const FrameTarget& frame, const std::vector<Camera*>& cameras);
+  /// Some pass covers the camera's whole viewport, so it needs no clear.
+  bool Fills(const Camera& camera) const;
 
   ScenePass m_scenePass;
   FluidPass m_fluidPass;

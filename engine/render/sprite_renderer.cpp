@@ -16,6 +16,7 @@ void SpriteRenderer::Reflect(TypeBuilder<SpriteRenderer>& t) {
   t.Field("sprite", &SpriteRenderer::sprite).Field("color", &SpriteRenderer::color);
   t.Field("sortingOrder", &SpriteRenderer::sortingOrder).Field("flipX", &SpriteRenderer::flipX).Field("flipY", &SpriteRenderer::flipY);
   t.Field("opaque", &SpriteRenderer::opaque);
+  t.Field("background", &SpriteRenderer::background);
 }
 
 }  // namespace Engine

@@ -19,6 +19,9 @@ class SpriteRenderer : public Behaviour, public ColorTarget {
   bool flipY = false;
   /// Drawn without blending or clear parts (a backdrop): far cheaper on a CPU rasterizer.
   bool opaque = false;
+  /// Never moves or changes while shown, and lies behind everything that does (a backdrop, a
+  /// post): drawn once into the camera's cached background instead of every frame.
+  bool background = false;
 
   Color GetColor() const override { return color; }
   void SetColor(Color c) override { color = c; }

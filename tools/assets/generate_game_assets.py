@@ -682,7 +682,7 @@ def stage(index, background, balloons, tint="#FFFFFF"):
                         "components": [{"type": "BoxCollider", "size": [1.12, 1.12, 0.3]}, {"type": "Pillar", "m_pillerId": i}],
                         "children": [{"name": "Post", "transform": {"position": [0, 0, 0.6]},
                                       "components": [{"type": "SpriteRenderer", "sprite": "Sprites/Pillar", "color": "#FFFFFF",
-                                                      "sortingOrder": -2}]}]})
+                                                      "sortingOrder": -2, "background": True}]}]})
     objects = [
         {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": CAMERA},
          "components": [{"type": "Camera", "fieldOfView": 38, "nearClipPlane": 0.3, "farClipPlane": 60, "backgroundColor": background,
@@ -694,7 +694,8 @@ def stage(index, background, balloons, tint="#FFFFFF"):
                          "positionAmplitude": [0.15, 0.15, 0], "rotationAmplitude": [0, 0, 1.5], "frequency": 8}]},
         {"name": "CameraShake", "components": [{"type": "CameraShake", "m_cam": {"ref": "vcam"}}]},
         {"name": "Backdrop", "transform": {"position": [BACKDROP_CENTRE[0], BACKDROP_CENTRE[1], BACKDROP_Z]},
-         "components": [{"type": "SpriteRenderer", "sprite": "Sprites/Backdrop", "color": tint, "sortingOrder": -10, "opaque": True}]},
+         "components": [{"type": "SpriteRenderer", "sprite": "Sprites/Backdrop", "color": tint, "sortingOrder": -10, "opaque": True,
+                                        "background": True}]},
         {"name": "Board", "components": [{"type": "GridManager", "m_allPillars": [{"ref": f"pillar{i}"} for i in range(len(pillars))]}],
          "children": pillars},
         {"name": "MillsManger", "components": [{"type": "MillsManger", "m_mills": "Mills/WaterMillData", "m_wedges": "Prefabs/Wedge",

@@ -95,4 +95,11 @@ TEST_F(RenderPassTest, ACaptureShowsTheOverlaysOverTheCamerasAndTheBackgroundWit
   EXPECT_EQ(RenderSystem::Get().Capture(16, 16, Color::blue())->GetPixel32(8, 8), red) << "and gone once removed";
 }
 
+TEST_F(RenderPassTest, ACameraOnPartOfTheFrameClearsOnlyItsPart) {
+  MakeCamera("Left", 0.0f, Color::red())->rect = Engine::Rect(0, 0, 0.5f, 1);
+  auto picture = RenderSystem::Get().Capture(16, 16, Color::blue());
+  EXPECT_EQ(picture->GetPixel32(3, 8), (Color32{255, 0, 0, 255})) << "the camera's half";
+  EXPECT_EQ(picture->GetPixel32(12, 8), (Color32{0, 0, 255, 255})) << "the frame's background beside it";
+}
+
 }  // namespace

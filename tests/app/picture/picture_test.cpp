@@ -339,6 +339,7 @@ TEST_F(PictureTest, TheSettingsButtonShowsItsIcon) {
 /// stream.
 class HighFlowPictureTest : public testing::Test {
  protected:
+  static constexpr int COLUMN_FRAMES = 12;
   static inline fs::path s_dir;
   static inline int s_exit = -1;
   void SetUp() override {
@@ -356,6 +357,8 @@ class HighFlowPictureTest : public testing::Test {
     script << "wait 1s\npress StartButton\nwait 20f\n";
     for (int i = 0; i < 15; ++i) script << "press UpgradeButton-flow\nwait 3f\n";
     script << "press UpgradeButton-wheel\nwait 3f\npress UpgradeButton-wheel\nwait 8s\nscreenshot flow15.png\ndump flow15.json\n";
+    // The frames after it, for the column's top, which flickers as bubbles come and go.
+    for (int i = 0; i < COLUMN_FRAMES; ++i) script << "wait 5f\nscreenshot flow15-" << i << ".png\n";
     script.close();
     const std::string cmd = "cd " + s_dir.string() + " && " + MILLRACE_EXE + " --headless --quiet --assets assets --script flow.script" +
                             " --data-dir " + (s_dir / "data").string();
@@ -371,13 +374,25 @@ TEST_F(HighFlowPictureTest, AtFlowFifteenTheStreamIsStillAStreamWithTheWheelsInS
   ASSERT_TRUE(pic.loaded());
   const Spread spread = MeasureSpread(pic);
   const int w = pic.width(), h = pic.height();
-  const double top = pic.Fraction(w / 2 - 20, h - 160, w / 2 + 20, h - 100, [](Rgb p, int, int) { return IsWater(p); });
+  // Just below the balance, between the spout and the first wheel, over the picture and the
+  // frames after it.
+  auto columnTop = [&](const Picture& p) {
+    return p.Fraction(w / 2 - 20, h - 160, w / 2 + 20, h - 100, [](Rgb c, int, int) { return IsWater(c); });
+  };
+  double top = columnTop(pic);
+  for (int i = 0; i < COLUMN_FRAMES; ++i) {
+    Picture frame(s_dir / ("flow15-" + std::to_string(i) + ".png"));
+    ASSERT_TRUE(frame.loaded()) << i;
+    top += columnTop(frame);
+  }
+  top /= COLUMN_FRAMES + 1;
   std::cout << "[ measured ] Flow 15: " << spread.outsideBand << " of the water outside the column's band, " << spread.covered
             << " of the board covered, " << top << " of the column's top\n";
   EXPECT_LE(spread.outsideBand, 0.25) << "not a screen of spray";
   EXPECT_LE(spread.covered, 0.3);
-  // Not asserted yet: at this speed the stream's bubbles are too few between the spout and the
-  // first wheel for the column to show there; the figure is printed for the record.
+  // As at the first flow level: a column about half as wide as the window pours from the spout
+  // to the first wheel; with bubbles drawn too small or too far from the spout it is near 0.
+  EXPECT_GE(top, 0.35) << "a column pours from the top";
   for (const json& wheel : dump["wheels"]) {
     Rgb colour{};
     const json asset = ReadJson(s_dir / "assets/Resources/Prefabs/Wheels" / ("Wheel-L" + std::to_string(wheel["level"].get<int>()) + ".json"));

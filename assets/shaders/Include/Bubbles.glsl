@@ -51,6 +51,32 @@ void BubbleVertexAt(vec3 position, float diameter, bool alive, vec2 corner, floa
 void BubbleVertex(vec2 corner, float radiusScale) {
   BubbleVertexAt(instancePosition.xyz, instanceScale, instanceState == 1, corner, radiusScale);
 }
+
+// What the draws read of a record.
+struct BubbleRecord {
+  vec3 centre;
+  float diameter;
+  bool alive;
+  vec3 velocity;
+};
+
+#ifdef BILLBOARD_RECORD_TEXELS
+// The draw is plain triangles, three vertices per record in order, and each vertex fetches its
+// record from the buffer as texels (112 bytes: 7 texels).
+uniform highp usamplerBuffer _Properties;
+BubbleRecord BubbleRecordOfVertex() {
+  int first = (gl_VertexID / 3) * 7;
+  return BubbleRecord(uintBitsToFloat(texelFetch(_Properties, first + 3).xyz),  // the matrix's translation
+                      uintBitsToFloat(texelFetch(_Properties, first).x),        // its x scale
+                      int(texelFetch(_Properties, first + 5).x) == 1,          // the state
+                      uintBitsToFloat(texelFetch(_Properties, first + 6).xyz));
+}
+#else
+in vec4 instanceVelocity;
+BubbleRecord BubbleRecordOfVertex() {
+  return BubbleRecord(instancePosition.xyz, instanceScale, instanceState == 1, instanceVelocity.xyz);
+}
+#endif
 #endif
 
 #ifdef FRAGMENT

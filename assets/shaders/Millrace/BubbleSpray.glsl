@@ -1,0 +1,67 @@
+// The stream's spray and foam, drawn with the scene at the screen's own resolution, so that they
+// stay crisp where the smoothed water is soft. Of the records only two kinds show:
+// - bubbles thrown off a collider, told by their speed (a splash leaves slower than
+//   _SpraySpeed, while the falling stream is faster) or by rising: small lit drops, whiter
+//   the slower they go, so that where the stream strikes a blade it froths;
+// - bubbles falling through the pool's surface (_PoolLevel, a world height) and down to
+//   _PoolFoamDepth below it: white foam where the stream lands.
+// A zero _SpraySpeed or _PoolFoamDepth turns its kind off. Opaque, with the drops' own depth,
+// so the water's composite lies over those behind its surface.
+#pragma instance_buffer _Properties
+#pragma cull back
+#ifdef BILLBOARD_RECORD_TEXELS
+#extension GL_OES_texture_buffer : require
+#endif
+precision highp float;
+precision highp int;
+
+#include "../Include/Bubbles.glsl"
+
+uniform vec4 _VQParticleColor;
+uniform vec4 _LightDirection;  // world, pointing from the light; a default when unset
+uniform float _SpraySpeed;
+uniform float _PoolLevel;
+uniform float _PoolFoamDepth;
+
+#ifdef VERTEX
+in vec3 in_Normal;  // corner offsets
+flat out vec3 v_Light;  // towards the light, in view space
+flat out float v_Foam;  // 0 a clear drop, 1 white foam
+
+void main() {
+  BubbleRecord r = BubbleRecordOfVertex();
+  float speed = length(r.velocity);
+  float thrown = 0.0, froth = 0.0;
+  if (_SpraySpeed > 0.0) {
+    thrown = max(1.0 - smoothstep(0.5 * _SpraySpeed, _SpraySpeed, speed), r.velocity.y > 0.0 ? 1.0 : 0.0);
+    froth = 1.0 - smoothstep(0.15 * _SpraySpeed, 0.5 * _SpraySpeed, speed);
+  }
+  float below = _PoolLevel - r.centre.y;
+  float landed = _PoolFoamDepth > 0.0 && below >= 0.0 ? 1.0 - smoothstep(0.5 * _PoolFoamDepth, _PoolFoamDepth, below) : 0.0;
+  float shown = max(thrown, landed);
+  v_Foam = max(froth, landed);
+  // Drops shrink as they fade out of the spray, rather than popping; foam on the pool is
+  // bubbles heaped together, larger than a drop.
+  float size = mix(0.35, 0.85, shown) + 0.45 * landed;
+  BubbleVertexAt(r.centre, r.diameter * size, r.alive && shown > 0.05, in_Normal.xy, 1.0);
+  vec3 l = dot(_LightDirection.xyz, _LightDirection.xyz) > 1e-8 ? -_LightDirection.xyz : vec3(-0.3, 1.0, -0.4);
+  v_Light = normalize(mat3(u_View) * l);
+}
+#endif
+
+#ifdef FRAGMENT
+flat in vec3 v_Light;
+flat in float v_Foam;
+out vec4 o_Color;
+void main() {
+  vec3 hit, normal;
+  if (!BubbleHit(hit, normal)) discard;
+  gl_FragDepth = BubbleDepth(hit);
+  float diffuse = max(dot(normal, v_Light), 0.0);
+  float specular = pow(max(dot(reflect(-v_Light, normal), vec3(0.0, 0.0, -1.0)), 0.0), 24.0);
+  // A drop is the water, paler as light scatters in it; foam scatters it all and is white.
+  vec3 drop = mix(_VQParticleColor.rgb, vec3(1.0), 0.45);
+  vec3 base = mix(drop, vec3(0.94, 0.97, 1.0), v_Foam);
+  o_Color = vec4(base * (0.6 + 0.4 * diffuse) + vec3(0.5 * specular * (1.0 - 0.5 * v_Foam)), 1.0);
+}
+#endif

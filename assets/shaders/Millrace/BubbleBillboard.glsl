@@ -18,8 +18,8 @@ uniform float _RadiusScale;
 #ifdef VERTEX
 in vec3 in_Normal;  // corner offsets
 void main() {
-  BubbleRecord r = BubbleRecordOfVertex();
-  BubbleVertexAt(r.centre, r.diameter, r.alive, in_Normal.xy, _RadiusScale > 0.0 ? _RadiusScale : 1.0);
+  BubbleVertexAt(BubbleRecordCentre(), BubbleRecordDiameter(), BubbleRecordAlive(), in_Normal.xy,
+                 _RadiusScale > 0.0 ? _RadiusScale : 1.0);
 }
 #endif
 

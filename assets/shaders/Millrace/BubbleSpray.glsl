@@ -29,21 +29,30 @@ flat out vec3 v_Light;  // towards the light, in view space
 flat out float v_Foam;  // 0 a clear drop, 1 white foam
 
 void main() {
-  BubbleRecord r = BubbleRecordOfVertex();
-  float speed = length(r.velocity);
+  // Most records are the falling stream, which this draw leaves out: its speed and height
+  // decide before anything else is read.
+  vec3 velocity = BubbleRecordVelocity();
+  vec3 centre = BubbleRecordCentre();
+  float speed = length(velocity);
   float thrown = 0.0, froth = 0.0;
   if (_SpraySpeed > 0.0) {
-    thrown = max(1.0 - smoothstep(0.5 * _SpraySpeed, _SpraySpeed, speed), r.velocity.y > 0.0 ? 1.0 : 0.0);
+    thrown = max(1.0 - smoothstep(0.5 * _SpraySpeed, _SpraySpeed, speed), velocity.y > 0.0 ? 1.0 : 0.0);
     froth = 1.0 - smoothstep(0.15 * _SpraySpeed, 0.5 * _SpraySpeed, speed);
   }
-  float below = _PoolLevel - r.centre.y;
+  float below = _PoolLevel - centre.y;
   float landed = _PoolFoamDepth > 0.0 && below >= 0.0 ? 1.0 - smoothstep(0.5 * _PoolFoamDepth, _PoolFoamDepth, below) : 0.0;
   float shown = max(thrown, landed);
+  if (shown <= 0.05) {
+    BubbleHidden();
+    v_Light = vec3(0.0);
+    v_Foam = 0.0;
+    return;
+  }
   v_Foam = max(froth, landed);
   // Drops shrink as they fade out of the spray, rather than popping; foam on the pool is
   // bubbles heaped together, larger than a drop.
   float size = mix(0.35, 0.85, shown) + 0.45 * landed;
-  BubbleVertexAt(r.centre, r.diameter * size, r.alive && shown > 0.05, in_Normal.xy, 1.0);
+  BubbleVertexAt(centre, BubbleRecordDiameter() * size, BubbleRecordAlive(), in_Normal.xy, 1.0);
   vec3 l = dot(_LightDirection.xyz, _LightDirection.xyz) > 1e-8 ? -_LightDirection.xyz : vec3(-0.3, 1.0, -0.4);
   v_Light = normalize(mat3(u_View) * l);
 }

@@ -6,7 +6,8 @@
 // - bubbles falling through the pool's surface (_PoolLevel, a world height) and down to
 //   _PoolFoamDepth below it: white foam where the stream lands.
 // A zero _SpraySpeed or _PoolFoamDepth turns its kind off. Opaque, with the drops' own depth,
-// so the water's composite lies over those behind its surface.
+// so the water's composite lies over those behind its surface. Drawn as one point a record
+// where records can be fetched (RECORD_POINTS), else as the billboards' instanced triangles.
 #pragma instance_buffer _Properties
 #pragma cull back
 #ifdef BILLBOARD_RECORD_TEXELS
@@ -52,7 +53,11 @@ void main() {
   // Drops shrink as they fade out of the spray, rather than popping; foam on the pool is
   // bubbles heaped together, larger than a drop.
   float size = mix(0.35, 0.85, shown) + 0.45 * landed;
+#ifdef RECORD_POINTS
+  BubblePointAt(centre, BubbleRecordDiameter() * size, BubbleRecordAlive());
+#else
   BubbleVertexAt(centre, BubbleRecordDiameter() * size, BubbleRecordAlive(), in_Normal.xy, 1.0);
+#endif
   vec3 l = dot(_LightDirection.xyz, _LightDirection.xyz) > 1e-8 ? -_LightDirection.xyz : vec3(-0.3, 1.0, -0.4);
   v_Light = normalize(mat3(u_View) * l);
 }

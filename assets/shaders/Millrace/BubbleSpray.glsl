@@ -5,8 +5,9 @@
 //   the slower they go, so that where the stream strikes a blade it froths;
 // - bubbles falling through the pool's surface (_PoolLevel, a world height) and down to
 //   _PoolFoamDepth below it: white foam where the stream lands.
-// A zero _SpraySpeed or _PoolFoamDepth turns its kind off. Opaque, with the drops' own depth,
-// so the water's composite lies over those behind its surface. Drawn as one point a record
+// A zero _SpraySpeed or _PoolFoamDepth turns its kind off. Opaque, at the depth of each drop's
+// centre (a drop is too small for its roundness to matter against the scene, and the depth
+// test stays early), so the water's composite lies over those behind its surface. Drawn as one point a record
 // where records can be fetched (RECORD_POINTS), else as the billboards' instanced triangles.
 #pragma instance_buffer _Properties
 #pragma cull back
@@ -52,7 +53,7 @@ void main() {
   v_Foam = max(froth, landed);
   // Drops shrink as they fade out of the spray, rather than popping; foam on the pool is
   // bubbles heaped together, larger than a drop.
-  float size = mix(0.35, 0.85, shown) + 0.45 * landed;
+  float size = mix(0.3, 0.7, shown) + 0.35 * landed;
 #ifdef RECORD_POINTS
   BubblePointAt(centre, BubbleRecordDiameter() * size, BubbleRecordAlive());
 #else
@@ -70,7 +71,6 @@ out vec4 o_Color;
 void main() {
   vec3 hit, normal;
   if (!BubbleHit(hit, normal)) discard;
-  gl_FragDepth = BubbleDepth(hit);
   float diffuse = max(dot(normal, v_Light), 0.0);
   float specular = pow(max(dot(reflect(-v_Light, normal), vec3(0.0, 0.0, -1.0)), 0.0), 24.0);
   // A drop is the water, paler as light scatters in it; foam scatters it all and is white.

@@ -50,7 +50,7 @@ void Bubbles::Initialise() {
   m_drawProvider = Engine::RenderScene::AddProvider([self](Engine::DrawList& list) {
     if (!self || !self->isActiveAndEnabled() || !self->m_sim || !self->m_renderParticles) return;
     if (self->m_particleMaterial) self->m_sim->AddDirectDraw(list, *self->m_particleMaterial, Layers::BUBBLES_INDEX);
-    if (self->m_sprayMaterial) self->m_sim->RenderPoints(list, *self->m_sprayMaterial);
+    if (self->m_sprayMaterial) self->m_sim->RenderParticles(list, *self->m_sprayMaterial);
   });
   Engine::FluidRenderer::Get().Register(this);
   m_initialised = true;
@@ -115,7 +115,7 @@ void Bubbles::FixedUpdate() {
 void Bubbles::Update() {
   if (!m_sim) return;
   m_sim->PublishGlobals(m_particleColor, m_obiParticleMaterial.get(), m_radiusScale);
-  if (m_sprayMaterial) m_sim->PreparePointDraw(*m_sprayMaterial);
+  if (m_sprayMaterial) m_sim->PrepareRecordDraw(*m_sprayMaterial);
 }
 
 void Bubbles::OnDisable() {

@@ -138,16 +138,6 @@ std::shared_ptr<Engine::Mesh> BubbleSimulation::CreateBillboardTriangles(int pop
   return mesh;
 }
 
-std::shared_ptr<Engine::Mesh> BubbleSimulation::CreateRecordPoints(int population) {
-  const auto count = static_cast<size_t>(population);
-  std::vector<uint32_t> indices(count);
-  std::iota(indices.begin(), indices.end(), 0u);
-  auto mesh = std::make_shared<Engine::Mesh>("Bubble record points");
-  mesh->SetVertices(std::vector<Engine::Vector3>(count, Engine::Vector3::zero()));
-  mesh->SetIndices(indices, Engine::MeshTopology::Points);
-  return mesh;
-}
-
 BubbleSimulation::BubbleSimulation(const Engine::GpuContext& context, const BubbleSetup& setup)
     : m_population(setup.population),
       m_numSeedPoints(setup.numSeedPoints),
@@ -253,7 +243,6 @@ BubbleSimulation::BubbleSimulation(const Engine::GpuContext& context, const Bubb
   const int64_t recordTexels = static_cast<int64_t>(m_population) * MeshProperties::Size() / 16;
   if (context.Limits().textureBuffers && recordTexels <= context.Limits().maxTextureBufferSize) {
     m_billboardTriangles = CreateBillboardTriangles(m_population);
-    m_recordPoints = CreateRecordPoints(m_population);
   }
   m_billboardArgsBuffer = std::make_shared<Engine::GpuBuffer>(1, 20, Engine::GpuBufferType::IndirectArguments);
   const uint32_t billboardArgs[5] = {m_billboardMesh->GetIndexCount(0), static_cast<uint32_t>(m_population), 0, 0, 0};
@@ -405,22 +394,6 @@ int32_t BubbleSimulation::seedIndex() const {
 
 void BubbleSimulation::PrepareRecordDraw(Engine::Material& material) const {
   if (m_billboardTriangles) material.EnableKeyword(BILLBOARD_RECORD_TEXELS);
-}
-
-void BubbleSimulation::PreparePointDraw(Engine::Material& material) const {
-  if (m_recordPoints) {
-    material.EnableKeyword(BILLBOARD_RECORD_TEXELS);
-    material.EnableKeyword(RECORD_POINTS);
-  }
-}
-
-void BubbleSimulation::RenderPoints(Engine::DrawList& list, const Engine::Material& material) const {
-  if (m_recordPoints && m_meshPropertiesBuffer && material.IsKeywordEnabled(RECORD_POINTS)) {
-    list.AddMesh(*m_recordPoints, 0, Engine::Matrix4x4::identity(), material, 0);
-    list.LastEntry().worldBounds = m_bounds;
-    return;
-  }
-  RenderParticles(list, material);
 }
 
 void BubbleSimulation::PublishGlobals(Engine::Color particleColor, Engine::Material* billboardMaterial,

@@ -149,13 +149,6 @@ class BubbleSimulation {
   /// fetches its record; else one triangle instanced per record. Software rasterizers run
   /// their whole vertex pipeline once per instance, so the single draw costs them a fraction.
   void RenderParticles(Engine::DrawList& list, const Engine::Material& material) const;
-  /// Lets a material whose shader draws a record as a point sprite (RECORD_POINTS with
-  /// BILLBOARD_RECORD_TEXELS, see Include/Bubbles.glsl) draw through RenderPoints' single draw
-  /// of one point per record, where buffer textures serve.
-  void PreparePointDraw(Engine::Material& material) const;
-  /// One point per record when the material is prepared so; else as RenderParticles. A draw
-  /// that shows few of the records costs a third of the triangle draw's vertices.
-  void RenderPoints(Engine::DrawList& list, const Engine::Material& material) const;
 
   /// The nearest bubble along a ray, from the native twin's particles (NativeBubbleKernel::
   /// NearestHit); nullopt when nothing is hit, and always when the stream runs on the GPU.
@@ -200,9 +193,6 @@ class BubbleSimulation {
   /// The billboard mesh's three vertices repeated once per record, in order.
   static std::shared_ptr<Engine::Mesh> CreateBillboardTriangles(int population);
   static constexpr const char* BILLBOARD_RECORD_TEXELS = "BILLBOARD_RECORD_TEXELS";
-  /// One vertex at the origin per record, drawn as points.
-  static std::shared_ptr<Engine::Mesh> CreateRecordPoints(int population);
-  static constexpr const char* RECORD_POINTS = "RECORD_POINTS";
 
  private:
   KernelParameters StepValues(float timeStep);
@@ -227,7 +217,6 @@ class BubbleSimulation {
   std::shared_ptr<Engine::Mesh> m_mesh;
   std::shared_ptr<Engine::Mesh> m_billboardMesh;
   std::shared_ptr<Engine::Mesh> m_billboardTriangles;  // empty where buffer textures do not serve
-  std::shared_ptr<Engine::Mesh> m_recordPoints;        // likewise
   std::shared_ptr<Engine::ComputeShader> m_computeShader;
   int m_kernel = -1;
   bool m_texelReads = false;

@@ -7,7 +7,6 @@
 
 uniform mat4 u_View;
 uniform mat4 u_Projection;
-uniform vec4 u_ViewportSize;
 uniform mat4 _GlobalTransformation;
 
 #ifdef VERTEX
@@ -15,12 +14,7 @@ in vec4 instancePosition;  // translation column of the record's matrix
 in float instanceScale;    // its x scale: the bubble's diameter
 in int instanceState;      // 1 while alive
 
-#ifdef RECORD_POINTS
-flat out vec3 v_BubbleRay;        // the sphere's centre, whose ray the fragments offset
-flat out vec2 v_BubbleSpan;       // the view-space offset across half the point, in x and y
-#else
 out vec3 v_BubbleRay;             // view-space point of the quad: the ray through the fragment
-#endif
 flat out vec4 v_BubbleSphere;     // view-space centre c, and |c|^2 - r^2
 flat out float v_BubbleInvRadius;
 
@@ -29,37 +23,7 @@ void BubbleHidden() {
   v_BubbleSphere = vec4(0.0);
   v_BubbleInvRadius = 0.0;
   gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
-#ifdef RECORD_POINTS
-  v_BubbleSpan = vec2(0.0);
-  gl_PointSize = 1.0;
-#endif
 }
-
-#ifdef RECORD_POINTS
-// The record as a point sprite around its sphere's silhouette: for spheres a few pixels wide
-// the screen-aligned square serves as well as a quad facing the sphere, at one vertex.
-void BubblePointAt(vec3 position, float diameter, bool alive) {
-  vec3 world = (_GlobalTransformation * vec4(position, 1.0)).xyz;
-  float radius = 0.5 * diameter * length(_GlobalTransformation[0].xyz);
-  vec3 c = (u_View * vec4(world, 1.0)).xyz;
-  float d2 = dot(c, c);
-  float r2 = radius * radius;
-  if (!alive || radius <= 0.0 || d2 <= r2 * 1.0001) {
-    BubbleHidden();
-    return;
-  }
-  float halfSize = radius * sqrt(d2) / sqrt(d2 - r2);
-  gl_Position = u_Projection * vec4(c, 1.0);
-  // A pixel's margin, so the silhouette's edge is never cut.
-  float pixels = 2.0 * halfSize * abs(u_Projection[1][1]) * 0.5 * u_ViewportSize.y / abs(gl_Position.w) + 1.0;
-  gl_PointSize = pixels;
-  // Point coordinates run right and down the window; the projection may mirror view space.
-  v_BubbleSpan = vec2(sign(u_Projection[0][0]), -sign(u_Projection[1][1])) * halfSize * pixels / (pixels - 1.0);
-  v_BubbleRay = c;
-  v_BubbleSphere = vec4(c, d2 - r2);
-  v_BubbleInvRadius = 1.0 / radius;
-}
-#endif
 
 // `corner` is the offset of a corner of the shape around the unit disc. Bubbles that are not
 // alive, and spheres around the camera, fall outside the clip volume.
@@ -98,11 +62,7 @@ void BubbleVertex(vec2 corner, float radiusScale) {
 // The draw is plain triangles, three vertices per record in order, and each vertex fetches its
 // record from the buffer as texels (112 bytes: 7 texels).
 uniform highp usamplerBuffer _Properties;
-#ifdef RECORD_POINTS
-int BubbleFirstTexel() { return gl_VertexID * 7; }  // one point a record
-#else
 int BubbleFirstTexel() { return (gl_VertexID / 3) * 7; }
-#endif
 float BubbleRecordDiameter() { return uintBitsToFloat(texelFetch(_Properties, BubbleFirstTexel()).x); }  // the matrix's x scale
 vec3 BubbleRecordCentre() { return uintBitsToFloat(texelFetch(_Properties, BubbleFirstTexel() + 3).xyz); }  // its translation
 bool BubbleRecordAlive() { return int(texelFetch(_Properties, BubbleFirstTexel() + 5).x) == 1; }
@@ -117,20 +77,13 @@ vec3 BubbleRecordVelocity() { return instanceVelocity.xyz; }
 #endif
 
 #ifdef FRAGMENT
-#ifdef RECORD_POINTS
-flat in vec3 v_BubbleRay;
-flat in vec2 v_BubbleSpan;
-vec3 BubbleRay() { return v_BubbleRay + vec3((gl_PointCoord * 2.0 - 1.0) * v_BubbleSpan, 0.0); }
-#else
 in vec3 v_BubbleRay;
-vec3 BubbleRay() { return v_BubbleRay; }
-#endif
 flat in vec4 v_BubbleSphere;
 flat in float v_BubbleInvRadius;
 
 // False where the view ray misses the sphere.
 bool BubbleHit(out vec3 viewHit, out vec3 viewNormal) {
-  vec3 dir = normalize(BubbleRay());
+  vec3 dir = normalize(v_BubbleRay);
   float b = dot(dir, v_BubbleSphere.xyz);
   float disc = b * b - v_BubbleSphere.w;
   viewHit = dir * (b - sqrt(max(disc, 0.0)));

@@ -7,8 +7,7 @@
 //   _PoolFoamDepth below it: white foam where the stream lands.
 // A zero _SpraySpeed or _PoolFoamDepth turns its kind off. Opaque, at the depth of each drop's
 // centre (a drop is too small for its roundness to matter against the scene, and the depth
-// test stays early), so the water's composite lies over those behind its surface. Drawn as one point a record
-// where records can be fetched (RECORD_POINTS), else as the billboards' instanced triangles.
+// test stays early), so the water's composite lies over those behind its surface.
 #pragma instance_buffer _Properties
 #pragma cull back
 #ifdef BILLBOARD_RECORD_TEXELS
@@ -54,11 +53,7 @@ void main() {
   // Drops shrink as they fade out of the spray, rather than popping; foam on the pool is
   // bubbles heaped together, larger than a drop.
   float size = mix(0.3, 0.7, shown) + 0.35 * landed;
-#ifdef RECORD_POINTS
-  BubblePointAt(centre, BubbleRecordDiameter() * size, BubbleRecordAlive());
-#else
   BubbleVertexAt(centre, BubbleRecordDiameter() * size, BubbleRecordAlive(), in_Normal.xy, 1.0);
-#endif
   vec3 l = dot(_LightDirection.xyz, _LightDirection.xyz) > 1e-8 ? -_LightDirection.xyz : vec3(-0.3, 1.0, -0.4);
   v_Light = normalize(mat3(u_View) * l);
 }

@@ -135,8 +135,8 @@ TEST_F(FluidDepthTest, BillboardsFetchingTheirRecordsDrawAsTheInstancesDo) {
 
 // The spray's draw over the scene: of a bubble thrown off a blade (slow), one falling in the
 // stream (fast) and one falling through the pool's surface, the first and the last show, the
-// last as white foam; one point a record draws the picture of the billboards' triangles.
-TEST_F(FluidDepthTest, TheSprayShowsThrownAndLandedBubblesOnlyAndItsPointsDrawAsItsTriangles) {
+// last as white foam; the triangles that fetch their records draw what the instances do.
+TEST_F(FluidDepthTest, TheSprayShowsThrownAndLandedBubblesOnly) {
   Stream::BubbleSimulation sim(*GpuEnvironment::context, StreamSetup(Stream::ComputeMode::Native, 64));
   std::vector<MeshProperties> records = sim.ReadParticles();
   for (auto& r : records) r.state = 0;
@@ -166,17 +166,17 @@ TEST_F(FluidDepthTest, TheSprayShowsThrownAndLandedBubblesOnlyAndItsPointsDrawAs
     Graphics::SetRenderTarget(&target);
     Graphics::Clear(true, true, BACKGROUND);
     DrawList list;
-    sim.RenderPoints(list, spray);
+    sim.RenderParticles(list, spray);
     Graphics::Render(list, view, -1);
     auto image = std::make_unique<Texture2D>(WIDTH, HEIGHT);
     image->ReadPixels(0, 0, WIDTH, HEIGHT, 0, 0);
     return image;
   };
-  auto triangles = frame();
-  sim.PreparePointDraw(spray);  // where buffer textures serve; else the same draw again
-  auto points = frame();
+  auto instanced = frame();
+  sim.PrepareRecordDraw(spray);  // where buffer textures serve; else the same draw again
+  auto fetched = frame();
   const Color32 background = Color32::FromColor(BACKGROUND);
-  for (const auto* image : {triangles.get(), points.get()}) {
+  for (const auto* image : {instanced.get(), fetched.get()}) {
     const Vector2Int t = PixelOf(thrown.position), f = PixelOf(falling.position), l = PixelOf(landed.position);
     EXPECT_GT(Distance(image->GetPixel32(t.x, t.y), background), 150) << "a drop where the bubble was thrown";
     EXPECT_LT(Distance(image->GetPixel32(f.x, f.y), background), 10) << "nothing of the falling stream";
@@ -186,12 +186,11 @@ TEST_F(FluidDepthTest, TheSprayShowsThrownAndLandedBubblesOnlyAndItsPointsDrawAs
   int drawn = 0, differing = 0;
   for (int y = 0; y < HEIGHT; ++y)
     for (int x = 0; x < WIDTH; ++x) {
-      drawn += Distance(triangles->GetPixel32(x, y), background) > 30 ? 1 : 0;
-      differing += Distance(triangles->GetPixel32(x, y), points->GetPixel32(x, y)) > 30 ? 1 : 0;
+      drawn += Distance(instanced->GetPixel32(x, y), background) > 30 ? 1 : 0;
+      differing += Distance(instanced->GetPixel32(x, y), fetched->GetPixel32(x, y)) > 3 ? 1 : 0;
     }
   EXPECT_GT(drawn, 200);
-  // A sphere off the axis has a silhouette a little wider than the point: its rim may differ.
-  EXPECT_LE(differing, drawn / 20);
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(FluidDepthTest, ABlockOrSpriteInFrontOfTheWaterKeepsItsColourAndOneBehindItIsCovered) {

@@ -26,8 +26,9 @@ uniform float _PoolFoamDepth;
 
 #ifdef VERTEX
 in vec3 in_Normal;  // corner offsets
-flat out vec3 v_Light;  // towards the light, in view space
-flat out float v_Foam;  // 0 a clear drop, 1 white foam
+flat out vec3 v_Light;   // towards the light, in view space
+flat out vec3 v_Colour;  // the drop's own colour
+flat out float v_Shine;  // its highlight's strength
 
 void main() {
   // Most records are the falling stream, which this draw leaves out: its speed and height
@@ -46,10 +47,14 @@ void main() {
   if (shown <= 0.05) {
     BubbleHidden();
     v_Light = vec3(0.0);
-    v_Foam = 0.0;
+    v_Colour = vec3(0.0);
+    v_Shine = 0.0;
     return;
   }
-  v_Foam = max(froth, landed);
+  // A drop is the water, paler as light scatters in it; foam scatters it all and is white.
+  float foam = max(froth, landed);
+  v_Colour = mix(mix(_VQParticleColor.rgb, vec3(1.0), 0.45), vec3(0.94, 0.97, 1.0), foam);
+  v_Shine = 0.5 * (1.0 - 0.5 * foam);
   // Drops shrink as they fade out of the spray, rather than popping; foam on the pool is
   // bubbles heaped together, larger than a drop.
   float size = mix(0.3, 0.7, shown) + 0.35 * landed;
@@ -61,16 +66,17 @@ void main() {
 
 #ifdef FRAGMENT
 flat in vec3 v_Light;
-flat in float v_Foam;
+flat in vec3 v_Colour;
+flat in float v_Shine;
 out vec4 o_Color;
 void main() {
   vec3 hit, normal;
   if (!BubbleHit(hit, normal)) discard;
-  float diffuse = max(dot(normal, v_Light), 0.0);
-  float specular = pow(max(dot(reflect(-v_Light, normal), vec3(0.0, 0.0, -1.0)), 0.0), 24.0);
-  // A drop is the water, paler as light scatters in it; foam scatters it all and is white.
-  vec3 drop = mix(_VQParticleColor.rgb, vec3(1.0), 0.45);
-  vec3 base = mix(drop, vec3(0.94, 0.97, 1.0), v_Foam);
-  o_Color = vec4(base * (0.6 + 0.4 * diffuse) + vec3(0.5 * specular * (1.0 - 0.5 * v_Foam)), 1.0);
+  float towards = dot(normal, v_Light);
+  // The highlight: the light's reflection towards the camera (along -z) to the 24th power, by
+  // squaring, which costs CPU rasterizers far less than pow.
+  float r = max(v_Light.z - 2.0 * towards * normal.z, 0.0);
+  float r2 = r * r, r4 = r2 * r2, r8 = r4 * r4;
+  o_Color = vec4(v_Colour * (0.6 + 0.4 * max(towards, 0.0)) + vec3(v_Shine * r8 * r8 * r8), 1.0);
 }
 #endif

@@ -1,8 +1,9 @@
 // The bubble stream: one thread per particle record, groups of 64 along x.
 //
 // Life: a waiting bubble (state 0) starts once spawnClock * _SpawnRate * 50 reaches its
-// spawnDelay, at a seed point of the emitter with fresh random numbers, moved on along its
-// velocity by a random share of the step; a live bubble
+// spawnDelay, at a seed point of the emitter with fresh random numbers, less than a step's
+// travel along its velocity (a random share of the step); it grows to its size over its scale
+// time (shortened for a fast stream, see GrowthTime); a live bubble
 // (state 1) falls under _Gravity and dies at an age between half and all of
 // _MaxParticleDuration (set by randomValue3), so that lives fall out of step and the
 // stream pours evenly.
@@ -46,6 +47,8 @@ precision highp int;
 #define MINIMUM_SPEED_UNIT 0.01
 // As SPLASH_SPEED_LIMIT in game/stream/bubble_kernel.h.
 #define SPLASH_SPEED_LIMIT 1.5
+// As GROWTH_REFERENCE_SPEED there.
+#define GROWTH_REFERENCE_SPEED 3.0
 
 #ifdef KERNEL_CSMain
 layout(local_size_x = 64, local_size_y = 1, local_size_z = 1) in;
@@ -131,6 +134,12 @@ float Rehash(float value, uint salt) { return Unit(Hash(floatBitsToUint(value) ^
 
 float SignOf(float v) { return v < 0.0 ? -1.0 : 1.0; }
 
+// A bubble grows to its size over its scale time, but over no more than the distance a stream
+// of GROWTH_REFERENCE_SPEED covers in it: a fast stream is full-bodied from the spout.
+float GrowthTime(float scaleTime) {
+  return max(scaleTime * min(1.0, GROWTH_REFERENCE_SPEED / max(_MaxBubbleSpeed, 1e-3)), 1e-3);
+}
+
 void main() {
   uint i = gl_GlobalInvocationID.x;
   if (i >= uint(_Properties.length()) / RECORD) return;
@@ -164,9 +173,10 @@ void main() {
                        : SEED_AT(seed).xyz;
       pos = _EmissionPos.xyz + (_EmissionRot * vec4(local, 0.0)).xyz;
       vel = _InitialVelocity.xyz * (0.9 + 0.2 * random.w);
-      // As if it left the emitter at a random moment of the step (the fresh spawn delay): a
-      // fast stream is then a continuous column, not sheets one step apart.
-      pos += vel * (dt * times.y);
+      // As if it left the emitter at a random moment of the step (the fresh spawn delay): the
+      // motion below then carries it less than one step's travel from the emitter, so a fast
+      // stream is a continuous column from the spout, not sheets one step apart.
+      pos -= vel * (dt * times.y);
       state = STATE_ALIVE;
       times.w = 0.0;
       times.z = 0.0;
@@ -252,7 +262,7 @@ void main() {
   if (counted.z >= 0) atomicAdd(_ColliderCollisionCounts[counted.z], 1u);
   if (counted.w >= 0) atomicAdd(_ColliderCollisionCounts[counted.w], 1u);
 
-  float grown = state == STATE_ALIVE ? size * clamp(times.w / max(times.x, 1e-3), 0.0, 1.0) : 0.0;
+  float grown = state == STATE_ALIVE ? size * clamp(times.w / GrowthTime(times.x), 0.0, 1.0) : 0.0;
   _Properties[base + 0u] = floatBitsToUint(vec4(grown, 0.0, 0.0, 0.0));
   _Properties[base + 1u] = floatBitsToUint(vec4(0.0, grown, 0.0, 0.0));
   _Properties[base + 2u] = floatBitsToUint(vec4(0.0, 0.0, grown, 0.0));

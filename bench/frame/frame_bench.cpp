@@ -5,7 +5,8 @@
 // figures add up to a little more than a frame, beside a floor frame of its own. BM_FloorFrame is the least a frame can cost
 // here (a clear and one full-screen textured blended quad, finished: FloorFrame), and
 // BM_GameFrame draws one floor frame after each of its frames, so `floor_ratio` (the game's
-// median over the floor's) compares the two under the same load. Every run measures afresh;
+// median over the floor's) compares the two under the same load. BM_SprayCost and
+// BM_ProfilerCost measure what one part of the frame costs by switching it on and off. Every run measures afresh;
 // the counters are medians over the run's frames. Run with `taskset -c 0,1`
 // and LP_NUM_THREADS=2 for the two-core figures, MILLRACE_GLES=3.0 for the OpenGL ES 3.0 path;
 // MILLRACE_BENCH_SCREENSHOT=DIR writes the frame of each size there.
@@ -43,6 +44,7 @@
 #include "engine/render/render_system.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/ui_system.h"
+#include "game/board/Bubbles.h"
 #include "game/board/GameScreens.h"
 
 using namespace Engine;
@@ -121,6 +123,12 @@ double Median(std::vector<double> values) {
   if (values.empty()) return 0.0;
   std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
   return values[values.size() / 2];
+}
+
+double Mean(const std::vector<double>& values) {
+  double sum = 0.0;
+  for (double x : values) sum += x;
+  return values.empty() ? 0.0 : sum / static_cast<double>(values.size());
 }
 
 void BM_GameFrame(benchmark::State& state) {
@@ -221,15 +229,10 @@ void BM_ProfilerCost(benchmark::State& state) {
     if (!switching) (profiled ? on : off).push_back(ms);
     state.SetIterationTime(ms * 1e-3);
   }
-  auto mean = [](const std::vector<double>& v) {
-    double sum = 0.0;
-    for (double x : v) sum += x;
-    return v.empty() ? 0.0 : sum / static_cast<double>(v.size());
-  };
   state.counters["profiled_ms"] = Median(on);
   state.counters["plain_ms"] = Median(off);
   state.counters["median_cost_ms"] = Median(on) - Median(off);
-  state.counters["cost_ms"] = mean(on) - mean(off);
+  state.counters["cost_ms"] = Mean(on) - Mean(off);
   for (const auto& figure : profiler.Figures())
     if (figure.name == "profiler") state.counters["self_ms"] = figure.meanMs;
   panel->SetActive(true);
@@ -238,11 +241,43 @@ void BM_ProfilerCost(benchmark::State& state) {
   Application::Get().RemoveSystem(&profiler);
 }
 
+// What the stream's spray and foam cost a frame: runs of SPRAY_RUN frames alternate between the
+// spray drawn and left out, so both halves share the machine's load; `cost_ms` is the mean
+// difference, `median_cost_ms` the difference of the medians.
+void BM_SprayCost(benchmark::State& state) {
+  Target target(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  Bubbles* stream = World::Get().FindObjectOfType<Bubbles>();
+  if (!stream || !stream->m_sprayMaterial) {
+    state.SkipWithError("the stream has no spray");
+    return;
+  }
+  const std::shared_ptr<Material> spray = stream->m_sprayMaterial;
+  target.Frame();
+  constexpr int SPRAY_RUN = 20;
+  std::vector<double> on, off;
+  int frame = 0;
+  for (auto _ : state) {
+    const bool switching = frame++ % SPRAY_RUN == 0;
+    if (switching) stream->m_sprayMaterial = stream->m_sprayMaterial ? nullptr : spray;
+    const double start = NowMs();
+    target.Frame();
+    const double ms = NowMs() - start;
+    if (!switching) (stream->m_sprayMaterial ? on : off).push_back(ms);
+    state.SetIterationTime(ms * 1e-3);
+  }
+  stream->m_sprayMaterial = spray;
+  state.counters["with_ms"] = Median(on);
+  state.counters["without_ms"] = Median(off);
+  state.counters["median_cost_ms"] = Median(on) - Median(off);
+  state.counters["cost_ms"] = Mean(on) - Mean(off);
+}
+
 }  // namespace
 
 BENCHMARK(BM_GameFrame)->Args({540, 960})->Args({1080, 1920})->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorFrame)->Args({540, 960})->Args({1080, 1920})->UseManualTime()->MinTime(1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GamePasses)->Args({540, 960})->Args({1080, 1920})->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SprayCost)->Args({540, 960})->Args({1080, 1920})->UseManualTime()->MinTime(4.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProfilerCost)->Args({540, 960, 0})->Args({540, 960, 1})->Args({1080, 1920, 1})->UseManualTime()->MinTime(4.0)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -44,10 +44,13 @@ void Bubbles::Initialise() {
     if (auto s = Engine::Shader::Find(m_particleShader)) m_particleMaterial = std::make_shared<Engine::Material>(s, "Bubbles");
   if (!m_obiParticleMaterial)
     if (auto s = Engine::Shader::Find(m_obiParticleShader)) m_obiParticleMaterial = std::make_shared<Engine::Material>(s, "BubblesFluid");
+  if (!m_sprayMaterial)
+    if (auto s = Engine::Shader::Find(m_sprayShader)) m_sprayMaterial = std::make_shared<Engine::Material>(s, "BubblesSpray");
   Engine::Ref<Bubbles> self(this);
   m_drawProvider = Engine::RenderScene::AddProvider([self](Engine::DrawList& list) {
-    if (!self || !self->isActiveAndEnabled() || !self->m_sim || !self->m_renderParticles || !self->m_particleMaterial) return;
-    self->m_sim->AddDirectDraw(list, *self->m_particleMaterial, Layers::BUBBLES_INDEX);
+    if (!self || !self->isActiveAndEnabled() || !self->m_sim || !self->m_renderParticles) return;
+    if (self->m_particleMaterial) self->m_sim->AddDirectDraw(list, *self->m_particleMaterial, Layers::BUBBLES_INDEX);
+    if (self->m_sprayMaterial) self->m_sim->RenderParticles(list, *self->m_sprayMaterial);
   });
   Engine::FluidRenderer::Get().Register(this);
   m_initialised = true;
@@ -110,7 +113,9 @@ void Bubbles::FixedUpdate() {
 }
 
 void Bubbles::Update() {
-  if (m_sim) m_sim->PublishGlobals(m_particleColor, m_obiParticleMaterial.get(), m_radiusScale);
+  if (!m_sim) return;
+  m_sim->PublishGlobals(m_particleColor, m_obiParticleMaterial.get(), m_radiusScale);
+  if (m_sprayMaterial) m_sim->PrepareRecordDraw(*m_sprayMaterial);
 }
 
 void Bubbles::OnDisable() {
@@ -136,6 +141,7 @@ void Bubbles::Reflect(Engine::TypeBuilder<Bubbles>& t) {
   t.Field("m_particleMaterial", &Bubbles::m_particleMaterial).Field("m_obiParticleMaterial", &Bubbles::m_obiParticleMaterial);
   t.Field("m_particleShader", &Bubbles::m_particleShader).Field("m_obiParticleShader", &Bubbles::m_obiParticleShader);
   t.Field("m_computeShader", &Bubbles::m_computeShader);
+  t.Field("m_sprayMaterial", &Bubbles::m_sprayMaterial).Field("m_sprayShader", &Bubbles::m_sprayShader);
   t.Field("m_topOfLiquidRadius", &Bubbles::m_topOfLiquidRadius).Field("m_spawnPoint", &Bubbles::m_spawnPoint);
   t.Field("m_minBubbleSize", &Bubbles::m_minBubbleSize).Field("m_maxBubbleSize", &Bubbles::m_maxBubbleSize);
   t.Field("m_maxBubbleSpeed", &Bubbles::m_maxBubbleSpeed).Field("m_maxBubbleDuration", &Bubbles::m_maxBubbleDuration);

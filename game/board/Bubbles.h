@@ -37,6 +37,10 @@ class Bubbles : public Engine::Behaviour, public Engine::FluidParticleSystem {
   std::shared_ptr<Engine::Material> m_obiParticleMaterial;
   std::string m_particleShader = "Millrace/BubbleDirect";
   std::string m_obiParticleShader = "Millrace/BubbleBillboard";
+  /// The spray and foam over the water, drawn with the scene on the default layer (its
+  /// shader chooses the records it shows); made from the shader named below when left empty.
+  std::shared_ptr<Engine::Material> m_sprayMaterial;
+  std::string m_sprayShader = "Millrace/BubbleSpray";
   /// The compute program that holds "CSMain", by its file in the shader folder.
   std::string m_computeShader = "Bubbles.comp";
   /// One bubble's mesh for the direct draw; it also gives the indirect arguments. Left

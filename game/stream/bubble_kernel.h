@@ -27,6 +27,11 @@ constexpr float MINIMUM_SPEED_UNIT = 0.01f;
 /// that is higher: a splash off a blade stays a splash, however hard the stream pours, so a
 /// strong stream still reads as a stream. Bubbles.comp has the same value.
 constexpr float SPLASH_SPEED_LIMIT = 1.5f;
+/// A bubble grows to its size over its scale time, shortened for a stream faster than this
+/// (units per second) to the time this speed takes over the same distance: a fast stream is
+/// full-bodied from the spout instead of a trail of growing specks. Bubbles.comp has the same
+/// value.
+constexpr float GROWTH_REFERENCE_SPEED = 3.0f;
 
 /// The values the CPU sets on the kernel before a step, by their kernel names.
 struct KernelParameters {

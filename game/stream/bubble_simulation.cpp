@@ -392,11 +392,15 @@ int32_t BubbleSimulation::seedIndex() const {
   return value;
 }
 
+void BubbleSimulation::PrepareRecordDraw(Engine::Material& material) const {
+  if (m_billboardTriangles) material.EnableKeyword(BILLBOARD_RECORD_TEXELS);
+}
+
 void BubbleSimulation::PublishGlobals(Engine::Color particleColor, Engine::Material* billboardMaterial,
                                       float radiusScale) const {
   if (billboardMaterial != nullptr) {
     billboardMaterial->SetFloat("_RadiusScale", radiusScale);
-    if (m_billboardTriangles) billboardMaterial->EnableKeyword(BILLBOARD_RECORD_TEXELS);
+    PrepareRecordDraw(*billboardMaterial);
   }
   Engine::Shader::SetGlobalColor("_VQParticleColor", particleColor);
   if (m_meshPropertiesBuffer) Engine::Shader::SetGlobalBuffer("_Properties", m_meshPropertiesBuffer);

@@ -132,8 +132,13 @@ class BubbleSimulation {
   /// The kernel's running seed index (spawns so far).
   int32_t seedIndex() const;
 
+  /// Lets a material whose shader fetches records (BILLBOARD_RECORD_TEXELS, as the bubble
+  /// shaders' Include/Bubbles.glsl does) draw through the single triangle draw of
+  /// RenderParticles where buffer textures serve.
+  void PrepareRecordDraw(Engine::Material& material) const;
   /// The per-frame globals: "_Properties", "_GlobalTransformation" (identity),
-  /// "_VQParticleColor"; and "_RadiusScale" on the billboard material when given.
+  /// "_VQParticleColor"; and "_RadiusScale" on the billboard material when given, prepared as
+  /// PrepareRecordDraw does.
   void PublishGlobals(Engine::Color particleColor, Engine::Material* billboardMaterial, float radiusScale) const;
   /// The direct draw: the mesh's sub-mesh 0, instanced indirectly from the arguments buffer,
   /// inside bounds(), on `layer`.

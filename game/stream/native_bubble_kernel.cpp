@@ -257,11 +257,12 @@ int SpawnPhase(const ChunkJob& job, int begin, int n, const int32_t* spawn) {
     s.vx[i] = k.initialVelocity.x * jitter;
     s.vy[i] = k.initialVelocity.y * jitter;
     s.vz[i] = k.initialVelocity.z * jitter;
-    // As Bubbles.comp: it left the emitter at a random moment of the step.
-    const float lead = k.timeStep * s.spawnDelay[i];
-    s.px[i] += s.vx[i] * lead;
-    s.py[i] += s.vy[i] * lead;
-    s.pz[i] += s.vz[i] * lead;
+    // As Bubbles.comp: it left the emitter at a random moment of the step, so that the motion
+    // phase carries it less than a step's travel from the emitter.
+    const float lag = k.timeStep * s.spawnDelay[i];
+    s.px[i] -= s.vx[i] * lag;
+    s.py[i] -= s.vy[i] * lag;
+    s.pz[i] -= s.vz[i] * lag;
     s.state[i] = STATE_ALIVE;
     s.timer[i] = 0.0f;
     s.spawnClock[i] = 0.0f;
@@ -270,16 +271,23 @@ int SpawnPhase(const ChunkJob& job, int begin, int n, const int32_t* spawn) {
   return spawned;
 }
 
-// The diameter a record is drawn at: a bubble grows to its size over its scale time.
-inline float DrawnDiameter(bool alive, float minSize, float maxSize, float r, float timer, float scaleTime) {
-  const float size = minSize * (1.0f - r) + maxSize * r;
-  return alive ? size * std::clamp(timer / std::max(scaleTime, 1e-3f), 0.0f, 1.0f) : 0.0f;
+using DrawnSizes = NativeBubbleKernel::DrawnSizes;
+
+DrawnSizes SizesOf(const KernelParameters& k) {
+  return {k.minBubbleSize, k.maxBubbleSize, std::min(1.0f, GROWTH_REFERENCE_SPEED / std::max(k.maxBubbleSpeed, 1e-3f))};
+}
+
+// The diameter a record is drawn at: a bubble grows to its size over its growth time (as
+// GrowthTime in Bubbles.comp).
+inline float DrawnDiameter(bool alive, const DrawnSizes& d, float r, float timer, float scaleTime) {
+  const float size = d.minSize * (1.0f - r) + d.maxSize * r;
+  return alive ? size * std::clamp(timer / std::max(scaleTime * d.growthShare, 1e-3f), 0.0f, 1.0f) : 0.0f;
 }
 
 // Only what a step can change is written; the rest of each record (zeros of the matrix,
 // scaleTime, and the random numbers of bubbles that did not start) is already in place.
 STREAM_VECTOR_CLONES
-void WritePhase(int n, float minSize, float maxSize, const NativeBubbleKernel::Particles& s, int begin,
+void WritePhase(int n, DrawnSizes sizes, const NativeBubbleKernel::Particles& s, int begin,
                 const int32_t* __restrict spawned, MeshProperties* __restrict out) {
   const float* __restrict px = s.px.data() + begin;
   const float* __restrict py = s.py.data() + begin;
@@ -293,7 +301,7 @@ void WritePhase(int n, float minSize, float maxSize, const NativeBubbleKernel::P
   const float* __restrict r1 = s.r1.data() + begin;
   const int32_t* __restrict state = s.state.data() + begin;
   for (int i = 0; i < n; ++i) {
-    const float grown = DrawnDiameter(state[i] == STATE_ALIVE, minSize, maxSize, r1[i], timer[i], scaleTime[i]);
+    const float grown = DrawnDiameter(state[i] == STATE_ALIVE, sizes, r1[i], timer[i], scaleTime[i]);
     const float tm = timer[i];
     MeshProperties& rec = out[i];
     rec.mat.m[0] = grown;
@@ -353,7 +361,7 @@ void StepChunk(const ChunkJob& job, int begin, int end, int padded) {
   const float lo[3] = {k.liveBoundsMin.x, k.liveBoundsMin.y, k.liveBoundsMin.z};
   const float hi[3] = {k.liveBoundsMax.x, k.liveBoundsMax.y, k.liveBoundsMax.z};
   BoundsPhase(n, lo, hi, &s.state[b], &s.spawnClock[b], &s.px[b], &s.py[b], &s.pz[b]);
-  WritePhase(end - begin, k.minBubbleSize, k.maxBubbleSize, s, begin, spawn, job.out + begin);
+  WritePhase(end - begin, SizesOf(k), s, begin, spawn, job.out + begin);
 }
 
 }  // namespace
@@ -398,8 +406,7 @@ NativeBubbleKernel::~NativeBubbleKernel() = default;
 void NativeBubbleKernel::Step(const KernelParameters& parameters, const ColliderSlotArrays& slotArrays,
                               MeshProperties* records, uint32_t* counts, int32_t& seedIndex) {
   const float bubbleRadius = MaxBubbleRadius(parameters);
-  m_minBubbleSize = parameters.minBubbleSize;
-  m_maxBubbleSize = parameters.maxBubbleSize;
+  m_drawnSizes = SizesOf(parameters);
   std::vector<KernelSlot> slots;
   const int active = std::min(slotArrays.ActiveCount(), MAX_COLLIDERS);
   for (int i = 0; i < active; ++i) {
@@ -461,7 +468,7 @@ std::optional<BubbleHit> NativeBubbleKernel::NearestHit(Engine::Vector3 origin, 
     if (s.state[static_cast<size_t>(i)] != STATE_ALIVE) continue;
     const auto k = static_cast<size_t>(i);
     const float radius =
-        0.5f * DrawnDiameter(true, m_minBubbleSize, m_maxBubbleSize, s.r1[k], s.timer[k], s.scaleTime[k]);
+        0.5f * DrawnDiameter(true, m_drawnSizes, s.r1[k], s.timer[k], s.scaleTime[k]);
     const float cx = s.px[k] - origin.x, cy = s.py[k] - origin.y, cz = s.pz[k] - origin.z;
     const float d2 = cx * cx + cy * cy + cz * cz;
     const float r2 = radius * radius;

@@ -51,6 +51,11 @@ class NativeBubbleKernel {
                                       float farPlane) const;
 
   struct Particles;
+  /// The sizes records are drawn at.
+  struct DrawnSizes {
+    float minSize = 0.0f, maxSize = 0.0f;
+    float growthShare = 1.0f;  // of the scale time a bubble takes to grow
+  };
 
  private:
   int m_population;
@@ -60,8 +65,7 @@ class NativeBubbleKernel {
   WorkerPool m_pool;
   std::vector<uint32_t> m_threadCounts;  // per thread, MAX_COLLIDERS each
   std::vector<int32_t> m_threadSpawns;
-  float m_minBubbleSize = 0.0f;  // the sizes the last step drew the records with
-  float m_maxBubbleSize = 0.0f;
+  DrawnSizes m_drawnSizes;  // what the last step drew the records with
 };
 
 }  // namespace Stream

@@ -18,6 +18,13 @@ out vec3 v_BubbleRay;             // view-space point of the quad: the ray throu
 flat out vec4 v_BubbleSphere;     // view-space centre c, and |c|^2 - r^2
 flat out float v_BubbleInvRadius;
 
+void BubbleHidden() {
+  v_BubbleRay = vec3(0.0);
+  v_BubbleSphere = vec4(0.0);
+  v_BubbleInvRadius = 0.0;
+  gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+}
+
 // `corner` is the offset of a corner of the shape around the unit disc. Bubbles that are not
 // alive, and spheres around the camera, fall outside the clip volume.
 void BubbleVertexAt(vec3 position, float diameter, bool alive, vec2 corner, float radiusScale) {
@@ -27,10 +34,7 @@ void BubbleVertexAt(vec3 position, float diameter, bool alive, vec2 corner, floa
   float d2 = dot(c, c);
   float r2 = radius * radius;
   if (!alive || radius <= 0.0 || d2 <= r2 * 1.0001) {
-    v_BubbleRay = vec3(0.0);
-    v_BubbleSphere = vec4(0.0);
-    v_BubbleInvRadius = 0.0;
-    gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+    BubbleHidden();
     return;
   }
   float d = sqrt(d2);
@@ -51,6 +55,25 @@ void BubbleVertexAt(vec3 position, float diameter, bool alive, vec2 corner, floa
 void BubbleVertex(vec2 corner, float radiusScale) {
   BubbleVertexAt(instancePosition.xyz, instanceScale, instanceState == 1, corner, radiusScale);
 }
+
+// What the draws read of a record, field by field, so that a draw that shows few records can
+// read what chooses them first.
+#ifdef BILLBOARD_RECORD_TEXELS
+// The draw is plain triangles, three vertices per record in order, and each vertex fetches its
+// record from the buffer as texels (112 bytes: 7 texels).
+uniform highp usamplerBuffer _Properties;
+int BubbleFirstTexel() { return (gl_VertexID / 3) * 7; }
+float BubbleRecordDiameter() { return uintBitsToFloat(texelFetch(_Properties, BubbleFirstTexel()).x); }  // the matrix's x scale
+vec3 BubbleRecordCentre() { return uintBitsToFloat(texelFetch(_Properties, BubbleFirstTexel() + 3).xyz); }  // its translation
+bool BubbleRecordAlive() { return int(texelFetch(_Properties, BubbleFirstTexel() + 5).x) == 1; }
+vec3 BubbleRecordVelocity() { return uintBitsToFloat(texelFetch(_Properties, BubbleFirstTexel() + 6).xyz); }
+#else
+in vec4 instanceVelocity;
+float BubbleRecordDiameter() { return instanceScale; }
+vec3 BubbleRecordCentre() { return instancePosition.xyz; }
+bool BubbleRecordAlive() { return instanceState == 1; }
+vec3 BubbleRecordVelocity() { return instanceVelocity.xyz; }
+#endif
 #endif
 
 #ifdef FRAGMENT

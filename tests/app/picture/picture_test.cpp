@@ -66,12 +66,16 @@ class Picture {
 
 bool IsWater(Rgb p) { return p.b >= 95 && p.b >= p.r + 55 && p.b >= p.g + 25; }
 
+/// Foam and the whitest spray: bright, and white or bluish (the gold of coins and numerals is
+/// not).
+bool IsFoam(Rgb p) { return std::min({p.r, p.g, p.b}) >= 170 && p.b >= p.r - 5; }
+
 /// The body of a flying payout coin (the CoinIcon sprite), apart from the numerals' lighter ink.
 bool IsCoin(Rgb p) { return std::abs(p.r - 242) < 16 && std::abs(p.g - 183) < 14 && std::abs(p.b - 49) < 24; }
 
 /// How the stream spreads: of the water pixels over the board (between the buttons and the
-/// balance), the share that lies outside a band around the column as wide as the race (a
-/// fifth of the picture's width either side of its middle).
+/// balance), its foam and spray included, the share that lies outside a band around the column
+/// as wide as the race (a fifth of the picture's width either side of its middle).
 struct Spread {
   double outsideBand = 0.0;  // share of the water outside the band
   double covered = 0.0;      // share of the board the water covers
@@ -91,13 +95,41 @@ template <typename Pic> Spread MeasureSpread(const Pic& pic) {
   int inside = 0, outside = 0, all = 0;
   pic.Fraction(0, 170, w, h - 110, [&](Rgb p, int x, int) {
     ++all;
-    if (!IsWater(p)) return false;
+    if (!IsWater(p) && !IsFoam(p)) return false;
     (std::abs(x - w / 2) < w / 5 ? inside : outside) += 1;
     return true;
   });
   const int water = inside + outside;
   return {water ? static_cast<double>(outside) / water : 0.0, all ? static_cast<double>(water) / all : 0.0};
 }
+
+/// Foam pixels in the disc of `radius` around (x, y).
+template <typename Pic> int FoamAround(const Pic& pic, double x, double y, double radius) {
+  const int x0 = static_cast<int>(x - radius), y0 = static_cast<int>(y - radius);
+  const int x1 = static_cast<int>(x + radius), y1 = static_cast<int>(y + radius);
+  int foam = 0;
+  pic.Fraction(x0, y0, x1, y1, [&](Rgb p, int px, int py) {
+    const bool hit = std::hypot(px - x, py - y) <= radius && IsFoam(p);
+    foam += hit ? 1 : 0;
+    return hit;
+  });
+  return foam;
+}
+
+/// Foam pixels where the stream lands: the pool's surface across the middle half of the
+/// picture, just above the buttons.
+template <typename Pic> int FoamOnThePool(const Pic& pic) {
+  int foam = 0;
+  pic.Fraction(pic.width() / 4, 175, 3 * pic.width() / 4, 235, [&](Rgb p, int, int) {
+    foam += IsFoam(p) ? 1 : 0;
+    return false;
+  });
+  return foam;
+}
+
+// Without spray or foam, the water's highlights give a few dozen such pixels; the stream's
+// impacts give hundreds.
+constexpr int SPRAY_PIXELS = 200;
 
 json ReadJson(const fs::path& f) {
   std::ifstream in(f);
@@ -226,8 +258,35 @@ TEST_F(PictureTest, FifteenSecondsInTheWaterStaysAStream) {
   const Spread spread = MeasureSpread(pic);
   std::cout << "[ measured ] 15 s, two wheels: " << spread.outsideBand << " of the water outside the column's band, "
             << spread.covered << " of the board covered\n";
-  EXPECT_LE(spread.outsideBand, 0.2) << "the water keeps to its column and the splashes near it";
+  EXPECT_LE(spread.outsideBand, 0.1) << "the water keeps to its column and the splashes near it";
   EXPECT_LE(spread.covered, 0.2);
+}
+
+TEST_F(PictureTest, TheStreamBreaksIntoSprayOnTheWheelItStrikesAndFoamsOnThePool) {
+  Picture pic(s_dir / "stream15.png");
+  ASSERT_TRUE(pic.loaded());
+  const json dump = ReadJson(s_dir / "stream15.json");
+  const double ppu = PixelsPerUnit(dump);
+  bool struck = false, aside = false;
+  for (const json& w : dump["wheels"]) {
+    const double x = w["screen"][0], y = w["screen"][1];
+    const int foam = FoamAround(pic, x, y, 1.4 * RadiusPixels(w["level"], ppu));
+    // The script leaves one wheel in the race and moves the other to a side pillar.
+    const bool inStream = std::abs(x - pic.width() / 2.0) < pic.width() / 5.0;
+    std::cout << "[ measured ] 15 s, wheel on pillar " << w["pillar"] << (inStream ? " (in the stream)" : " (aside)") << ": " << foam
+              << " foam pixels around it\n";
+    if (inStream) {
+      struck = true;
+      EXPECT_GE(foam, SPRAY_PIXELS) << "white spray where the stream strikes the blades";
+    } else {
+      aside = true;
+      EXPECT_LT(foam, SPRAY_PIXELS / 2) << "no spray on a wheel out of the stream";
+    }
+  }
+  EXPECT_TRUE(struck && aside) << dump["wheels"].dump();
+  const int pool = FoamOnThePool(pic);
+  std::cout << "[ measured ] 15 s: " << pool << " foam pixels on the pool\n";
+  EXPECT_GE(pool, SPRAY_PIXELS) << "foam where the stream lands";
 }
 
 TEST_F(PictureTest, TheSceneStandsBehindTheBoardInColoursOfItsOwn) {
@@ -339,6 +398,7 @@ TEST_F(PictureTest, TheSettingsButtonShowsItsIcon) {
 /// stream.
 class HighFlowPictureTest : public testing::Test {
  protected:
+  static constexpr int COLUMN_FRAMES = 12;
   static inline fs::path s_dir;
   static inline int s_exit = -1;
   void SetUp() override {
@@ -356,6 +416,8 @@ class HighFlowPictureTest : public testing::Test {
     script << "wait 1s\npress StartButton\nwait 20f\n";
     for (int i = 0; i < 15; ++i) script << "press UpgradeButton-flow\nwait 3f\n";
     script << "press UpgradeButton-wheel\nwait 3f\npress UpgradeButton-wheel\nwait 8s\nscreenshot flow15.png\ndump flow15.json\n";
+    // The frames after it, for the column's top, which flickers as bubbles come and go.
+    for (int i = 0; i < COLUMN_FRAMES; ++i) script << "wait 5f\nscreenshot flow15-" << i << ".png\n";
     script.close();
     const std::string cmd = "cd " + s_dir.string() + " && " + MILLRACE_EXE + " --headless --quiet --assets assets --script flow.script" +
                             " --data-dir " + (s_dir / "data").string();
@@ -371,13 +433,28 @@ TEST_F(HighFlowPictureTest, AtFlowFifteenTheStreamIsStillAStreamWithTheWheelsInS
   ASSERT_TRUE(pic.loaded());
   const Spread spread = MeasureSpread(pic);
   const int w = pic.width(), h = pic.height();
-  const double top = pic.Fraction(w / 2 - 20, h - 160, w / 2 + 20, h - 100, [](Rgb p, int, int) { return IsWater(p); });
+  // Just below the balance, between the spout and the first wheel, over the picture and the
+  // frames after it.
+  auto columnTop = [&](const Picture& p) {
+    return p.Fraction(w / 2 - 20, h - 160, w / 2 + 20, h - 100, [](Rgb c, int, int) { return IsWater(c); });
+  };
+  double top = columnTop(pic);
+  for (int i = 0; i < COLUMN_FRAMES; ++i) {
+    Picture frame(s_dir / ("flow15-" + std::to_string(i) + ".png"));
+    ASSERT_TRUE(frame.loaded()) << i;
+    top += columnTop(frame);
+  }
+  top /= COLUMN_FRAMES + 1;
   std::cout << "[ measured ] Flow 15: " << spread.outsideBand << " of the water outside the column's band, " << spread.covered
             << " of the board covered, " << top << " of the column's top\n";
-  EXPECT_LE(spread.outsideBand, 0.25) << "not a screen of spray";
-  EXPECT_LE(spread.covered, 0.3);
-  // Not asserted yet: at this speed the stream's bubbles are too few between the spout and the
-  // first wheel for the column to show there; the figure is printed for the record.
+  EXPECT_LE(spread.outsideBand, 0.15) << "not a screen of spray";
+  EXPECT_LE(spread.covered, 0.25);
+  // As at the first flow level: a column about half as wide as the window pours from the spout
+  // to the first wheel; with bubbles drawn too small or too far from the spout it is near 0.
+  EXPECT_GE(top, 0.35) << "a column pours from the top";
+  const int pool = FoamOnThePool(pic);
+  std::cout << "[ measured ] Flow 15: " << pool << " foam pixels on the pool\n";
+  EXPECT_GE(pool, SPRAY_PIXELS) << "foam where the stream lands";
   for (const json& wheel : dump["wheels"]) {
     Rgb colour{};
     const json asset = ReadJson(s_dir / "assets/Resources/Prefabs/Wheels" / ("Wheel-L" + std::to_string(wheel["level"].get<int>()) + ".json"));
@@ -393,8 +470,11 @@ TEST_F(HighFlowPictureTest, AtFlowFifteenTheStreamIsStillAStreamWithTheWheelsInS
                                       [&](Rgb p, int px, int py) { return ring(px, py) && IsShadeOf(p, colour); }) /
                          pic.Fraction(static_cast<int>(x) - 45, static_cast<int>(y) - 45, static_cast<int>(x) + 45, static_cast<int>(y) + 45,
                                       [&](Rgb, int px, int py) { return ring(px, py); });
-    std::cout << "[ measured ] wheel on pillar " << wheel["pillar"] << ": " << shown << " of its spokes' ring in its colour\n";
+    const int spray = FoamAround(pic, x, y, 90);  // 1.4 times the wheel's outer radius
+    std::cout << "[ measured ] wheel on pillar " << wheel["pillar"] << ": " << shown << " of its spokes' ring in its colour, " << spray
+              << " foam pixels around it\n";
     EXPECT_GE(shown, 0.1) << "the wheel on pillar " << wheel["pillar"] << " reads through the water";
+    EXPECT_GE(spray, SPRAY_PIXELS) << "white spray where the stream strikes the wheel on pillar " << wheel["pillar"];
   }
 }
 

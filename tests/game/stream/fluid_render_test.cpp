@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -129,6 +130,66 @@ TEST_F(FluidDepthTest, BillboardsFetchingTheirRecordsDrawAsTheInstancesDo) {
       if (Distance(fetched->GetPixel32(x, y), instanced->GetPixel32(x, y)) > 3) ++differing;
     }
   EXPECT_GT(wet, WIDTH * HEIGHT / 4) << "the wall is drawn";
+  EXPECT_EQ(differing, 0);
+}
+
+// The spray's draw over the scene: of a bubble thrown off a blade (slow), one falling in the
+// stream (fast) and one falling through the pool's surface, the first and the last show, the
+// last as white foam; the triangles that fetch their records draw what the instances do.
+TEST_F(FluidDepthTest, TheSprayShowsThrownAndLandedBubblesOnly) {
+  Stream::BubbleSimulation sim(*GpuEnvironment::context, StreamSetup(Stream::ComputeMode::Native, 64));
+  std::vector<MeshProperties> records = sim.ReadParticles();
+  for (auto& r : records) r.state = 0;
+  struct Placed {
+    Vector3 position, velocity;
+  };
+  const Placed thrown{{-0.6f, 0.5f, 0}, {0.3f, 0.2f, 0}}, falling{{0, 0.5f, 0}, {0, -4, 0}}, landed{{0.6f, -0.9f, 0}, {0, -4, 0}};
+  for (size_t i = 0; i < 3; ++i) {
+    const Placed& p = i == 0 ? thrown : i == 1 ? falling : landed;
+    records[i].state = 1;
+    records[i].mat = Matrix4x4::TRS(p.position, Quaternion::identity(), Vector3::one() * 0.3f);
+    records[i].velocity = {p.velocity.x, p.velocity.y, p.velocity.z, 0};
+  }
+  sim.meshPropertiesBuffer()->SetData(records);
+  sim.PublishGlobals(Color{0.45f, 0.75f, 1.0f, 1.0f}, nullptr, 1.0f);
+  Material spray(Shader::Find("Millrace/BubbleSpray"), "spray");
+  spray.SetFloat("_SpraySpeed", 2.0f);
+  spray.SetFloat("_PoolLevel", -0.8f);
+  spray.SetFloat("_PoolFoamDepth", 0.3f);
+  auto frame = [&] {
+    RenderTextureDescriptor d;
+    d.width = WIDTH;
+    d.height = HEIGHT;
+    d.name = "spray";
+    RenderTexture target(d);
+    const CameraView view = CameraView::Perspective(EYE, Quaternion::identity(), FIELD_OF_VIEW, static_cast<float>(WIDTH) / HEIGHT, 0.3f, 60.0f);
+    Graphics::SetRenderTarget(&target);
+    Graphics::Clear(true, true, BACKGROUND);
+    DrawList list;
+    sim.RenderParticles(list, spray);
+    Graphics::Render(list, view, -1);
+    auto image = std::make_unique<Texture2D>(WIDTH, HEIGHT);
+    image->ReadPixels(0, 0, WIDTH, HEIGHT, 0, 0);
+    return image;
+  };
+  auto instanced = frame();
+  sim.PrepareRecordDraw(spray);  // where buffer textures serve; else the same draw again
+  auto fetched = frame();
+  const Color32 background = Color32::FromColor(BACKGROUND);
+  for (const auto* image : {instanced.get(), fetched.get()}) {
+    const Vector2Int t = PixelOf(thrown.position), f = PixelOf(falling.position), l = PixelOf(landed.position);
+    EXPECT_GT(Distance(image->GetPixel32(t.x, t.y), background), 150) << "a drop where the bubble was thrown";
+    EXPECT_LT(Distance(image->GetPixel32(f.x, f.y), background), 10) << "nothing of the falling stream";
+    const Color32 foam = image->GetPixel32(l.x, l.y);
+    EXPECT_GT(std::min({foam.r, foam.g, foam.b}), 170) << "white foam on the pool";
+  }
+  int drawn = 0, differing = 0;
+  for (int y = 0; y < HEIGHT; ++y)
+    for (int x = 0; x < WIDTH; ++x) {
+      drawn += Distance(instanced->GetPixel32(x, y), background) > 30 ? 1 : 0;
+      differing += Distance(instanced->GetPixel32(x, y), fetched->GetPixel32(x, y)) > 3 ? 1 : 0;
+    }
+  EXPECT_GT(drawn, 200);
   EXPECT_EQ(differing, 0);
 }
 

@@ -151,6 +151,34 @@ TEST_P(KernelTest, NewBubblesLeaveTheEmitterDiscAlongItsAxis) {
   EXPECT_GT(started, 0);
 }
 
+TEST_P(KernelTest, AFastStreamStartsAtTheSpoutAtFullSize) {
+  auto sim = Make(1024);
+  const float speed = 20.0f;  // 0.4 units a step
+  sim->parameters().maxBubbleSpeed = speed;
+  const float stepTravel = 1.1f * speed * FIXED_STEP;  // the fastest start
+  sim->Step(FIXED_STEP);
+  int started = 0;
+  for (const MeshProperties& r : sim->ReadParticles()) {
+    if (r.state != 1) continue;
+    ++started;
+    const float below = 1.5f - PositionOf(r).y;
+    EXPECT_GE(below, -1e-4f) << "not behind the spout";
+    EXPECT_LE(below, stepTravel + 1e-3f) << "within one step's travel of the spout, not a step further on";
+  }
+  EXPECT_GT(started, 0);
+  // Past the distance a bubble of the reference speed grows over, every bubble has its size.
+  RunSteps(*sim, 4);
+  const float grownBy = Stream::GROWTH_REFERENCE_SPEED * 0.1f;
+  int checked = 0;
+  for (const MeshProperties& r : sim->ReadParticles()) {
+    if (r.state != 1 || 1.5f - PositionOf(r).y < grownBy + stepTravel) continue;
+    ++checked;
+    const Stream::BubbleParameters& p = sim->parameters();
+    EXPECT_NEAR(r.mat.m[0], p.minBubbleSize + (p.maxBubbleSize - p.minBubbleSize) * r.randomValue, 1e-5f);
+  }
+  EXPECT_GT(checked, 20);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothKernels, KernelTest, ::testing::Values(ComputeMode::Gpu, ComputeMode::Native), KernelName);
 
 // Records agree when at least this share of them match: the kernels do the same arithmetic

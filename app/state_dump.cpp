@@ -8,6 +8,7 @@
 #include "core/audio/HapticsAccess.h"
 #include "core/Ostrum.h"
 #include "devtools/inspector/Inspector.h"
+#include "devtools/inspector/InspectorOverlay.h"
 #include "devtools/profiler/FrameProfiler.h"
 #include "economy/BaseBank.h"
 #include "economy/UpgradeManager.h"
@@ -130,6 +131,8 @@ nlohmann::json DumpState() {
   d["gpuPath"] = gpu != nullptr ? Engine::GpuContext::PathName(gpu->Path()) : "none";
   const TQTools::FrameProfiler& profiler = TQTools::FrameProfiler::Get();
   d["profiler"] = profiler.running() || profiler.frames() > 0 ? profiler.Dump() : nlohmann::json(nullptr);
+  const TQTools::InspectorPanel* inspector = TQTools::InspectorOverlay::Panel();
+  d["inspector"] = inspector ? inspector->model().Dump() : nlohmann::json(nullptr);
 
   return d;
 }

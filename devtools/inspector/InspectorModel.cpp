@@ -38,6 +38,11 @@ std::string InspectorModel::ValueText(const nlohmann::json& value) {
     return text;
   }
   if (value.is_string()) return value.get<std::string>();
+  if (value.is_array()) {
+    std::string text = "[";
+    for (const nlohmann::json& item : value) text += (text.size() > 1 ? ", " : "") + ValueText(item);
+    return text + "]";
+  }
   if (value.is_object() && value.contains("ref")) return "-> " + ValueText(value["ref"]);
   return value.dump();
 }

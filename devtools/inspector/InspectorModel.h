@@ -48,7 +48,7 @@ class InspectorModel {
     bool enabled = true;  // of a heading: the behaviour is enabled
   };
 
-  /// A value as a row shows it: numbers to six figures, a reference as "-> name".
+  /// A value as a row shows it: numbers to six figures (lists of them too), a reference as "-> name".
   static std::string ValueText(const nlohmann::json& value);
 
   /// Leaves the hierarchy below `root` out of the tree (the overlay's own objects).

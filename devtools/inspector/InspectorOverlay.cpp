@@ -18,7 +18,7 @@ using Engine::KeyCode;
 
 constexpr float HEIGHT_SHARE = 0.5f;  // the lower half of the screen
 constexpr int FONT_SIZE = 13;
-constexpr Color BACKDROP{0.05f, 0.06f, 0.09f, 0.88f};
+constexpr Color BACKDROP{0.05f, 0.06f, 0.09f, 0.93f};
 constexpr Color TITLE_BAR{0.16f, 0.2f, 0.3f, 1.0f};
 constexpr Color RULE{0.35f, 0.4f, 0.5f, 1.0f};
 constexpr Color SELECTION_FOCUSED{0.2f, 0.42f, 0.8f, 0.95f};

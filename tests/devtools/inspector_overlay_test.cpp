@@ -213,6 +213,15 @@ TEST_F(InspectorModelTest, ADragChangesANumberAStepForEveryFewPixelsAndKeepsTheR
   EXPECT_FALSE(tuning->spinning) << "a drag changes numbers only";
 }
 
+TEST(InspectorValueText, ValuesReadShortOnARow) {
+  const std::pair<nlohmann::json, const char*> cases[] = {
+      {8.100000381469727, "8.1"},  {62, "62"},          {true, "true"},
+      {nlohmann::json::array({0.9919999837875366, 0.2, 1}), "[0.992, 0.2, 1]"},
+      {{{"ref", "Pillar1"}}, "-> Pillar1"}, {"Mills/MillsData-L0", "Mills/MillsData-L0"}, {nullptr, "null"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(InspectorModel::ValueText(value), text) << value.dump();
+}
+
 // The panel over the game: shown, it holds the input and answers the keys and the mouse.
 class InspectorOverlayTest : public InspectorModelTest {
  protected:

@@ -127,4 +127,34 @@ TEST_F(FrameProfilerTest, TheOverlayShowsOneRowALaneAndStopsOnlyWhatItStarted) {
   EXPECT_TRUE(FrameProfiler::Get().running()) << "a profiler started before the overlay keeps recording";
 }
 
+TEST_F(FrameProfilerTest, TheOverlayDrawsItsLabelsAsOneImageAndOnlyTheBarsThatRiseAboveTheBaseline) {
+  SlowPass scene("scene", 10);
+  Engine::Application::Get().AddSystem(&scene);
+  ASSERT_TRUE(TQTools::ProfilerOverlay::Toggle());
+  Step(TQTools::ProfilerPanel::FRAMES_PER_BAR * 2 + 1);  // the panel reads the figures of the frames before
+  Engine::Application::Get().RemoveSystem(&scene);
+  TQTools::ProfilerPanel* panel = TQTools::ProfilerOverlay::Panel();
+  ASSERT_NE(panel, nullptr);
+  const int rows = panel->rows();
+
+  Engine::Transform* labelsObject = panel->transform()->Find("ProfilerLabels");
+  ASSERT_NE(labelsObject, nullptr);
+  const Engine::UiImage* image = labelsObject->gameObject()->GetComponent<TQTools::ProfilerLabels>()->mainTexture();
+  ASSERT_NE(image, nullptr);
+  using TQTools::ProfilerPanel;
+  EXPECT_EQ(image->height, static_cast<int>(2 * ProfilerPanel::MARGIN + ProfilerPanel::ROW_HEIGHT * static_cast<float>(rows)));
+  EXPECT_LE(image->width, static_cast<int>(ProfilerPanel::LABEL_WIDTH));
+  int lit = 0;
+  for (size_t i = 0; i < image->rgba.size(); i += 4) lit += image->rgba[i] > 200 ? 1 : 0;
+  EXPECT_GT(lit, 100) << "the names and figures are set in white";
+  EXPECT_EQ(image->rgba[0], 0) << "on a dark backdrop";
+  EXPECT_GT(image->rgba[3], 100);
+
+  // A baseline a row, and bars only where a lane took long enough to show: the frame's and the
+  // scene's two bars each (twelve frames of 10 ms and more).
+  Engine::UiMeshBuilder mesh;
+  panel->PopulateMesh(mesh);
+  EXPECT_EQ(mesh.vertexCount() / 4, rows + 4);
+}
+
 }  // namespace

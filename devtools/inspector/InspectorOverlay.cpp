@@ -219,7 +219,9 @@ void InspectorPanel::ShowRows() {
     FieldLine& line = FieldLineAt(i);
     const int row = m_fieldTop + i;
     if (i >= rows || row >= static_cast<int>(fields.size())) {
-      Show(line.name.get(), "", TEXT);
+      const bool hint = i == 0 && fields.empty() && !selected;
+      if (hint) Place(line.name.get(), nameX, MARGIN + ROW_HEIGHT, fieldsWidth);
+      Show(line.name.get(), hint ? "A scene: its objects have the fields" : "", DIMMED);
       Show(line.value.get(), "", TEXT);
       continue;
     }

@@ -1,6 +1,7 @@
 #include "devtools/profiler/ProfilerOverlay.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -85,21 +86,23 @@ void ProfilerLabels::Show(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) longest = std::max(longest, Engine::TextLayout::PreferredWidth(line, wide));
   const int width = static_cast<int>(std::ceil(std::min(longest + 2 * PADDING, ProfilerPanel::LABEL_WIDTH)));
   const int height = static_cast<int>(2 * MARGIN + ProfilerPanel::ROW_HEIGHT * static_cast<float>(lines.size()));
+  // The image is a power of two either way, the labels in its lower left corner, so that it keeps
+  // its size (and the UI its texture) while the figures' widths change.
   m_image.name = "ProfilerLabels";
-  m_image.width = width;
-  m_image.height = height;
-  m_image.rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+  m_image.width = static_cast<int>(std::bit_ceil(static_cast<unsigned>(width)));
+  m_image.height = static_cast<int>(std::bit_ceil(static_cast<unsigned>(height)));
+  m_image.rgba.assign(static_cast<size_t>(m_image.width) * static_cast<size_t>(m_image.height) * 4, 0);
   for (size_t i = 3; i < m_image.rgba.size(); i += 4) m_image.rgba[i] = BACKDROP_ALPHA;
+  m_shown = {static_cast<float>(width), static_cast<float>(height)};
   for (size_t l = 0; l < lines.size(); ++l)
-    Stamp(lines[l], height - static_cast<int>(MARGIN + ProfilerPanel::ROW_HEIGHT * static_cast<float>(l + 1)));
+    Stamp(lines[l], width, height - static_cast<int>(MARGIN + ProfilerPanel::ROW_HEIGHT * static_cast<float>(l + 1)));
   ++m_image.version;
   auto* rect = static_cast<Engine::RectTransform*>(transform());
-  const Engine::Vector2 size{static_cast<float>(width), static_cast<float>(height)};
-  if (rect->sizeDelta() != size) rect->SetSizeDelta(size);
+  if (rect->sizeDelta() != m_shown) rect->SetSizeDelta(m_shown);
 }
 
-void ProfilerLabels::Stamp(const std::string& line, int rowBottom) {
-  const Engine::TextSettings settings = LabelSettings(static_cast<float>(m_image.width) - PADDING);
+void ProfilerLabels::Stamp(const std::string& line, int width, int rowBottom) {
+  const Engine::TextSettings settings = LabelSettings(static_cast<float>(width) - PADDING);
   const Engine::TextLayoutResult layout = Engine::TextLayout::Layout(line, settings);
   for (const Engine::PlacedGlyph& placed : layout.glyphs) {
     const Glyph& g = GlyphOf(*settings.font, placed.codepoint);
@@ -109,7 +112,7 @@ void ProfilerLabels::Stamp(const std::string& line, int rowBottom) {
     for (int j = 0; j < h; ++j)
       for (int i = 0; i < w; ++i) {
         const int x = left + i, y = top - j;
-        if (x < 0 || y < 0 || x >= m_image.width || y >= m_image.height) continue;
+        if (x < 0 || y < 0 || x >= width || y >= m_image.height) continue;
         const float cover = g.coverage[static_cast<size_t>(j * w + i)] / 255.0f;
         if (cover <= 0.0f) continue;
         uint8_t* px = &m_image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(m_image.width) + static_cast<size_t>(x)) * 4];
@@ -125,7 +128,8 @@ void ProfilerLabels::PopulateMesh(Engine::UiMeshBuilder& mesh) {
   Engine::RectTransform* rt = rectTransform();
   if (!rt || m_image.width == 0) return;
   const Engine::Rect r = rt->rect();
-  mesh.AddQuad({r.xMin(), r.yMin()}, {r.xMax(), r.yMax()}, m_color, {0.0f, 0.0f}, {1.0f, 1.0f});
+  const Engine::Vector2 uvMax{m_shown.x / static_cast<float>(m_image.width), m_shown.y / static_cast<float>(m_image.height)};
+  mesh.AddQuad({r.xMin(), r.yMin()}, {r.xMax(), r.yMax()}, m_color, {0.0f, 0.0f}, uvMax);
 }
 
 void ProfilerPanel::Awake() {

@@ -28,8 +28,9 @@ class ProfilerLabels : public Engine::Graphic {
   void PopulateMesh(Engine::UiMeshBuilder& mesh) override;
 
  private:
-  void Stamp(const std::string& line, int rowBottom);
+  void Stamp(const std::string& line, int width, int rowBottom);
   Engine::UiImage m_image;
+  Engine::Vector2 m_shown;  // the part of the image the labels take, from its lower left corner
 };
 
 /// The overlay's panel: every lane's bars and a faint baseline under them, drawn as one mesh, and

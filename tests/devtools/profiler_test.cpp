@@ -142,8 +142,11 @@ TEST_F(FrameProfilerTest, TheOverlayDrawsItsLabelsAsOneImageAndOnlyTheBarsThatRi
   const Engine::UiImage* image = labelsObject->gameObject()->GetComponent<TQTools::ProfilerLabels>()->mainTexture();
   ASSERT_NE(image, nullptr);
   using TQTools::ProfilerPanel;
-  EXPECT_EQ(image->height, static_cast<int>(2 * ProfilerPanel::MARGIN + ProfilerPanel::ROW_HEIGHT * static_cast<float>(rows)));
-  EXPECT_LE(image->width, static_cast<int>(ProfilerPanel::LABEL_WIDTH));
+  const Engine::Vector2 shown = static_cast<Engine::RectTransform*>(labelsObject)->sizeDelta();
+  EXPECT_EQ(shown.y, 2 * ProfilerPanel::MARGIN + ProfilerPanel::ROW_HEIGHT * static_cast<float>(rows));
+  EXPECT_LE(shown.x, ProfilerPanel::LABEL_WIDTH);
+  EXPECT_GE(image->height, shown.y);
+  EXPECT_EQ(image->width & (image->width - 1), 0) << "a power of two wide, so that it keeps its size";
   int lit = 0;
   for (size_t i = 0; i < image->rgba.size(); i += 4) lit += image->rgba[i] > 200 ? 1 : 0;
   EXPECT_GT(lit, 100) << "the names and figures are set in white";

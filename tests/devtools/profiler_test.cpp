@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "devtools/profiler/FrameProfiler.h"
@@ -153,11 +154,21 @@ TEST_F(FrameProfilerTest, TheOverlayDrawsItsLabelsAsOneImageAndOnlyTheBarsThatRi
   EXPECT_EQ(image->rgba[0], 0) << "on a dark backdrop";
   EXPECT_GT(image->rgba[3], 100);
 
-  // A baseline a row, and bars only where a lane took long enough to show: the frame's and the
-  // scene's two bars each (twelve frames of 10 ms and more).
+  // A baseline a row, and bars only where a lane took long enough to show: the scene's two (twelve
+  // frames of 10 ms), none for the ray test, which never ran.
   Engine::UiMeshBuilder mesh;
   panel->PopulateMesh(mesh);
-  EXPECT_EQ(mesh.vertexCount() / 4, rows + 4);
+  const float top = panel->rectTransform()->rect().yMax() - ProfilerPanel::MARGIN;
+  std::vector<int> baselines(static_cast<size_t>(rows)), bars(static_cast<size_t>(rows));
+  for (int q = 0; q < mesh.vertexCount() / 4; ++q) {
+    const Engine::Vector3 low = mesh.vertices()[static_cast<size_t>(q) * 4].position, high = mesh.vertices()[static_cast<size_t>(q) * 4 + 2].position;
+    const int row = static_cast<int>(std::floor((top - low.y) / ProfilerPanel::ROW_HEIGHT));
+    ASSERT_TRUE(row >= 0 && row < rows) << low.y;
+    ++(high.y - low.y > 1.0f ? bars : baselines)[static_cast<size_t>(row)];
+  }
+  EXPECT_EQ(baselines, std::vector<int>(static_cast<size_t>(rows), 1));
+  EXPECT_EQ(bars[3], 2) << FrameProfiler::Get().lanes()[3].name;
+  EXPECT_EQ(bars[2], 0) << FrameProfiler::Get().lanes()[2].name;
 }
 
 }  // namespace

@@ -82,9 +82,12 @@ ScriptPosition ReadPosition(const std::vector<std::string>& w, size_t& i, int li
 // "back" is the phone's back key (Escape on a desktop); the rest are named as on the keyboard.
 std::optional<Engine::KeyCode> KeyNamed(const std::string& name) {
   using Engine::KeyCode;
-  if (name == "back") return KeyCode::Escape;
-  if (name == "space") return KeyCode::Space;
-  if (name == "return") return KeyCode::Return;
+  static const std::pair<const char*, KeyCode> NAMED[] = {
+      {"back", KeyCode::Escape}, {"space", KeyCode::Space},     {"return", KeyCode::Return},    {"tab", KeyCode::Tab},
+      {"up", KeyCode::UpArrow},  {"down", KeyCode::DownArrow}, {"left", KeyCode::LeftArrow},   {"right", KeyCode::RightArrow},
+      {"f2", KeyCode::F2},       {"f3", KeyCode::F3},          {"f4", KeyCode::F4}};
+  for (const auto& [named, key] : NAMED)
+    if (name == named) return key;
   if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z')
     return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (name[0] - 'a'));
   if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
@@ -161,8 +164,12 @@ std::vector<ScriptStep> ParseScript(const std::string& text) {
       s.text = w[1];
       i = 2;
     } else if (cmd == "key") {
-      auto key = w.size() == 2 ? KeyNamed(w[1]) : std::nullopt;
-      if (!key) Fail(lineNo, "key takes one of back, space, return, a..z, 0..9");
+      constexpr std::string_view SHIFT = "shift+";
+      s.shift = w.size() == 2 && w[1].starts_with(SHIFT);
+      auto key = w.size() == 2 ? KeyNamed(w[1].substr(s.shift ? SHIFT.size() : 0)) : std::nullopt;
+      if (!key)
+        Fail(lineNo, "key takes one of back, space, return, tab, up, down, left, right, f2, f3, f4, a..z, 0..9, "
+                     "optionally after shift+");
       s.op = ScriptStep::Op::KeyBack;
       s.key = *key;
       i = 2;
@@ -310,11 +317,14 @@ void AutomationRunner::StartStep(const ScriptStep& s) {
       break;
     }
     case Op::KeyBack:
+      if (s.shift) Input::FeedKey(Engine::KeyCode::LeftShift, true);
       Input::FeedKey(s.key, true);
       m_pendingUp = true;
       m_pendingButton = -1;
       m_pendingKey = s.key;
+      m_pendingShift = s.shift;
       if (s.key == Engine::KeyCode::Escape && m_hooks.back) m_hooks.back();
+      if (m_hooks.keyPressed) m_hooks.keyPressed(s.key);
       break;
     case Op::Pause: app.SendPause(true); break;
     case Op::Resume: app.SendPause(false); break;
@@ -343,8 +353,10 @@ void AutomationRunner::PollEvents() {
   }
   if (m_pendingUp) {
     m_pendingUp = false;
-    if (m_pendingButton < 0) Input::FeedKey(m_pendingKey, false);
-    else {
+    if (m_pendingButton < 0) {
+      Input::FeedKey(m_pendingKey, false);
+      if (m_pendingShift) Input::FeedKey(Engine::KeyCode::LeftShift, false);
+    } else {
       Input::FeedPointerPosition(m_pendingAt);
       Input::FeedMouseButton(m_pendingButton, false);
     }

@@ -3,7 +3,8 @@
 //   wait 2.5s | wait 30f
 //   down POS | move POS | up POS | tap POS | drag POS POS SECONDS | rclick POS
 //   finger N down|move|up POS (finger 0 is the mouse; 1 and up are further touches)
-//   press NAME | key back|space|return|a..z|0..9 | pause | resume | focus off | focus on | quit
+//   press NAME | key [shift+]back|space|return|tab|up|down|left|right|f2|f3|f4|a..z|0..9
+//   pause | resume | focus off | focus on | quit
 //   screenshot FILE | dump FILE
 //   inspect FILE OBJECT (one object as JSON) | set OBJECT Component.field VALUE (a number or switch)
 //   reload (applies the asset changes seen so far at once; needs --watch)
@@ -36,6 +37,7 @@ struct ScriptStep {
   Op op = Op::WaitFrames;
   int line = 0;
   Engine::KeyCode key = Engine::KeyCode::Escape;  // of a key step
+  bool shift = false;                              // held with the key
   double seconds = 0.0;
   int64_t frames = 0;
   ScriptPosition a, b;
@@ -69,6 +71,8 @@ struct AutomationHooks {
   std::function<void(const std::string& file)> screenshot;
   std::function<void(const std::string& file)> dump;
   std::function<void()> back;
+  /// A key press as a window reports it (the developer tools' keys act on it).
+  std::function<void(Engine::KeyCode key)> keyPressed;
   /// Writes the object at that path as JSON to the file; what went wrong, empty when nothing did.
   std::function<std::string(const std::string& file, const std::string& object)> inspect;
   /// Sets a field ("Component.field") of the object at that path; what went wrong, or empty.
@@ -100,6 +104,7 @@ class AutomationRunner : public Engine::EngineSystem {
   bool m_pendingUp = false;
   int m_pendingButton = 0;  // -1: the key m_pendingKey
   Engine::KeyCode m_pendingKey = Engine::KeyCode::Escape;
+  bool m_pendingShift = false;
   Engine::Vector2 m_pendingAt;
   bool m_dragging = false;
   Engine::Vector2 m_dragFrom, m_dragTo;

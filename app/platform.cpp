@@ -9,11 +9,19 @@
 #include "engine/base/time.h"
 #include "engine/input/input.h"
 #include "engine/render/render_system.h"
+#include "devtools/inspector/InspectorOverlay.h"
 #include "devtools/profiler/ProfilerOverlay.h"
 #include "ui/FrameCounterOverlay.h"
 #include "ui/NoticeOverlay.h"
 
 namespace Millrace {
+
+void ToggleToolForKey(Engine::KeyCode key) {
+  using Engine::KeyCode;
+  if (key == KeyCode::F2) TQTools::InspectorOverlay::Toggle();
+  if (key == KeyCode::F3) FrameCounterOverlay::Toggle();
+  if (key == KeyCode::F4) TQTools::ProfilerOverlay::Toggle();
+}
 
 bool WindowPlatform::Start(Engine::Application& app) {
   try {
@@ -53,8 +61,7 @@ void WindowPlatform::OnKeyPressed(Engine::KeyCode key, bool alt) {
     m_gpu->SetFullScreen(m_fullScreen);
   }
   if (key == KeyCode::Print) m_screenshotAsked = true;
-  if (key == KeyCode::F3) FrameCounterOverlay::Toggle();
-  if (key == KeyCode::F4) TQTools::ProfilerOverlay::Toggle();
+  ToggleToolForKey(key);
 }
 
 void WindowPlatform::EndFrame() {

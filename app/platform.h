@@ -13,9 +13,14 @@
 #include "app/options.h"
 #include "engine/audio/audio_device.h"
 #include "engine/gpu/context.h"
+#include "engine/input/input.h"
 #include "engine/loop/application.h"
 
 namespace Millrace {
+
+/// The developer tools' keys, the same in a window, in the browser and in a script: F2 shows or
+/// hides the inspector, F3 the frame counter, F4 the frame profiler. Other keys do nothing here.
+void ToggleToolForKey(Engine::KeyCode key);
 
 class Platform : public Engine::EngineSystem {
  public:
@@ -39,7 +44,7 @@ class Platform : public Engine::EngineSystem {
 
 /// A window: a real clock at 60 frames a second, the window's events (closing quits and
 /// saves, focus and minimising pause), full screen (F11, Alt+Enter), screenshots (PrintScreen,
-/// into the screenshot folder) and the frame counter (F3).
+/// into the screenshot folder) and the developer tools' keys (ToggleToolForKey).
 class WindowPlatform final : public Platform {
  public:
   explicit WindowPlatform(std::filesystem::path screenshotFolder) : m_screenshots(std::move(screenshotFolder)) {}

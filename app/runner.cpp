@@ -163,6 +163,7 @@ int Run(const Options& options) {
       Engine::GameObject* go = Engine::World::Get().Find(name);
       return go ? UiCentre(go) : std::nullopt;
     };
+    hooks.keyPressed = ToggleToolForKey;
     hooks.screenshot = [outputFailed](const std::string& f) { *outputFailed |= !Screenshot(f); };
     hooks.dump = [sample, outputFailed](const std::string& f) {
       *outputFailed |= !(sample ? Samples::WriteSampleDump(f, *sample) : WriteStateDump(f));

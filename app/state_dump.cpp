@@ -8,6 +8,7 @@
 #include "core/audio/HapticsAccess.h"
 #include "core/Ostrum.h"
 #include "devtools/inspector/Inspector.h"
+#include "devtools/inspector/InspectorOverlay.h"
 #include "devtools/profiler/FrameProfiler.h"
 #include "devtools/watch/LiveReload.h"
 #include "economy/BaseBank.h"
@@ -132,6 +133,8 @@ nlohmann::json DumpState() {
   const TQTools::FrameProfiler& profiler = TQTools::FrameProfiler::Get();
   d["profiler"] = profiler.running() || profiler.frames() > 0 ? profiler.Dump() : nlohmann::json(nullptr);
   d["watch"] = TQTools::LiveReload::DumpState();
+  const TQTools::InspectorPanel* inspector = TQTools::InspectorOverlay::Panel();
+  d["inspector"] = inspector ? inspector->model().Dump() : nlohmann::json(nullptr);
 
   return d;
 }

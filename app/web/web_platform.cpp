@@ -18,7 +18,6 @@
 #include "engine/gpu/context.h"
 #include "engine/input/input.h"
 #include "tools/synth/synth.h"
-#include "ui/FrameCounterOverlay.h"
 
 namespace Millrace {
 
@@ -110,9 +109,7 @@ class WebPlatform final : public Platform {
       switch (e.type) {
         case Type::FocusLost: app.SendFocus(false); break;
         case Type::FocusGained: app.SendFocus(true); break;
-        case Type::KeyPressed:
-          if (e.key == Engine::KeyCode::F3) FrameCounterOverlay::Toggle();
-          break;
+        case Type::KeyPressed: ToggleToolForKey(e.key); break;
         case Type::CloseRequested:
         case Type::Minimised:
         case Type::Restored: break;  // a page is closed by the browser; hiding is seen above

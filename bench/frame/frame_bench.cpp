@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "app/full_board.h"
@@ -58,6 +59,14 @@ std::unique_ptr<GpuContext> g_context;
 
 double NowMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The processor time of the whole process (the rasterizer's threads too), in milliseconds: on a
+// shared machine it moves far less with the others' load than the wall clock does.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 void RunFrames(int n) {
@@ -201,8 +210,9 @@ void BM_GamePasses(benchmark::State& state) {
 // recording (with its overlay drawn when the third argument is 1) and neither, so both halves share the machine's load (and the
 // first frame of each run, which pays for switching the overlay on or off, is left out); `cost_ms` is the mean
 // difference (the overlay redraws its bars every few frames, so the mean, not the median, holds
-// that share), `median_cost_ms` the difference of the medians, `self_ms` the profiler's own
-// bookkeeping as it times it.
+// that share), `median_cost_ms` the difference of the medians, `cpu_cost_ms` the mean difference
+// in the processor time of every thread (steadier on a loaded machine), `self_ms` the profiler's
+// own bookkeeping as it times it.
 void BM_ProfilerCost(benchmark::State& state) {
   Target target(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   const bool withOverlay = state.range(2) != 0;
@@ -212,7 +222,7 @@ void BM_ProfilerCost(benchmark::State& state) {
   GameObject* panel = TQTools::ProfilerOverlay::Panel()->gameObject();
   target.Frame();
   constexpr int PROFILER_RUN = 30;
-  std::vector<double> on, off;
+  std::vector<double> on, off, cpuOn, cpuOff;
   bool profiled = false;
   int frame = 0;
   for (auto _ : state) {
@@ -223,16 +233,20 @@ void BM_ProfilerCost(benchmark::State& state) {
       if (profiled) profiler.Start();
       else profiler.Stop();
     }
-    const double start = NowMs();
+    const double start = NowMs(), cpuStart = ProcessCpuMs();
     target.Frame();
     const double ms = NowMs() - start;
-    if (!switching) (profiled ? on : off).push_back(ms);
+    if (!switching) {
+      (profiled ? on : off).push_back(ms);
+      (profiled ? cpuOn : cpuOff).push_back(ProcessCpuMs() - cpuStart);
+    }
     state.SetIterationTime(ms * 1e-3);
   }
   state.counters["profiled_ms"] = Median(on);
   state.counters["plain_ms"] = Median(off);
   state.counters["median_cost_ms"] = Median(on) - Median(off);
   state.counters["cost_ms"] = Mean(on) - Mean(off);
+  state.counters["cpu_cost_ms"] = Mean(cpuOn) - Mean(cpuOff);
   for (const auto& figure : profiler.Figures())
     if (figure.name == "profiler") state.counters["self_ms"] = figure.meanMs;
   panel->SetActive(true);

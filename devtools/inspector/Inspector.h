@@ -10,10 +10,12 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/object/game_object.h"
+#include "engine/object/type_registry.h"
 
 namespace TQTools {
 
@@ -27,6 +29,8 @@ class Inspector {
  public:
   /// The object at `path`; throws InspectorError naming the first missing part.
   static Engine::GameObject* Find(const std::string& path);
+  /// The names from the root down to the object, "Parent/Child".
+  static std::string PathOf(const Engine::GameObject& go);
 
   /// The object as JSON: name, path, activeSelf, activeInHierarchy, children (names), and
   /// components (type, enabled for behaviours, fields by name with their current values;
@@ -38,6 +42,20 @@ class Inspector {
   /// take it; the field's new value. Throws InspectorError when the object, component or field is
   /// missing, the field holds neither a number nor a switch, or the value does not fit it.
   static nlohmann::json Set(const std::string& path, const std::string& componentField, const std::string& value);
+
+  /// The component's reflected fields, those of the types it derives from first; none when its
+  /// type is not registered.
+  static std::vector<const Engine::FieldInfo*> FieldsOf(const Engine::Component& component);
+  /// A field's current value as Describe shows it.
+  static nlohmann::json Value(const Engine::Component& component, const Engine::FieldInfo& field);
+  /// Whether a value of that kind can be changed in place: a number or a switch.
+  static bool Editable(const nlohmann::json& value) { return value.is_boolean() || value.is_number(); }
+  /// The checked setter behind Set: `next` must be of the field's kind (a switch, a whole number
+  /// for a whole-number field, a finite number) and within its bounds; the object takes it at
+  /// once. The field's new value; on a refusal the field keeps its value and the InspectorError
+  /// names `what` and why.
+  static nlohmann::json Apply(Engine::Component& component, const Engine::FieldInfo& field, const nlohmann::json& next,
+                              const std::string& what);
 };
 
 }  // namespace TQTools

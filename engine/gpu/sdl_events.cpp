@@ -10,6 +10,13 @@ KeyCode KeyFromSdl(SDL_Keycode key) {
     case SDLK_AC_BACK: return KeyCode::Back;
     case SDLK_SPACE: return KeyCode::Space;
     case SDLK_RETURN: return KeyCode::Return;
+    case SDLK_TAB: return KeyCode::Tab;
+    case SDLK_LEFT: return KeyCode::LeftArrow;
+    case SDLK_RIGHT: return KeyCode::RightArrow;
+    case SDLK_UP: return KeyCode::UpArrow;
+    case SDLK_DOWN: return KeyCode::DownArrow;
+    case SDLK_LSHIFT: return KeyCode::LeftShift;
+    case SDLK_RSHIFT: return KeyCode::RightShift;
     case SDLK_F2: return KeyCode::F2;
     case SDLK_F3: return KeyCode::F3;
     case SDLK_F4: return KeyCode::F4;

@@ -22,44 +22,59 @@ void Input::Edge(ButtonState& b) {
   b.pendingDown = b.pendingUp = false;
 }
 
-bool Input::GetMouseButtonDown(int button) { return button >= 0 && button < MOUSE_BUTTONS && s_mouse[static_cast<size_t>(button)].down; }
-bool Input::GetMouseButton(int button) {
-  if (button < 0 || button >= MOUSE_BUTTONS) return false;
-  const auto& b = s_mouse[static_cast<size_t>(button)];
-  return b.held || b.down;
-}
-bool Input::GetMouseButtonUp(int button) { return button >= 0 && button < MOUSE_BUTTONS && s_mouse[static_cast<size_t>(button)].up; }
-Vector3 Input::mousePosition() { return {s_pointer.x, s_pointer.y, 0.0f}; }
-
-bool Input::GetKeyDown(KeyCode k) { return s_keys[static_cast<size_t>(k)].down; }
-bool Input::GetKey(KeyCode k) { const auto& b = s_keys[static_cast<size_t>(k)]; return b.held || b.down; }
-bool Input::GetKeyUp(KeyCode k) { return s_keys[static_cast<size_t>(k)].up; }
-
 namespace {
 bool InRange(int finger) { return finger >= 0 && finger < Input::MAX_FINGERS; }
 bool Touching(const ButtonState& b) { return b.held || b.down || b.up; }
+bool ButtonIn(int button) { return button >= 0 && button < Input::MOUSE_BUTTONS; }
 }  // namespace
+
+bool Input::Raw::GetMouseButtonDown(int button) { return ButtonIn(button) && s_mouse[static_cast<size_t>(button)].down; }
+bool Input::Raw::GetMouseButton(int button) {
+  if (!ButtonIn(button)) return false;
+  const auto& b = s_mouse[static_cast<size_t>(button)];
+  return b.held || b.down;
+}
+bool Input::Raw::GetMouseButtonUp(int button) { return ButtonIn(button) && s_mouse[static_cast<size_t>(button)].up; }
+Vector2 Input::Raw::mousePosition() { return s_pointer; }
+bool Input::Raw::GetKeyDown(KeyCode k) { return s_keys[static_cast<size_t>(k)].down; }
+bool Input::Raw::GetKey(KeyCode k) {
+  const auto& b = s_keys[static_cast<size_t>(k)];
+  return b.held || b.down;
+}
+
+bool Input::GetMouseButtonDown(int button) { return !s_captured && Raw::GetMouseButtonDown(button); }
+bool Input::GetMouseButton(int button) { return !s_captured && Raw::GetMouseButton(button); }
+bool Input::GetMouseButtonUp(int button) { return !s_captured && Raw::GetMouseButtonUp(button); }
+Vector3 Input::mousePosition() {
+  const Vector2 at = s_captured ? s_capturedPointer : s_pointer;
+  return {at.x, at.y, 0.0f};
+}
+
+bool Input::GetKeyDown(KeyCode k) { return !s_captured && Raw::GetKeyDown(k); }
+bool Input::GetKey(KeyCode k) { return !s_captured && Raw::GetKey(k); }
+bool Input::GetKeyUp(KeyCode k) { return !s_captured && s_keys[static_cast<size_t>(k)].up; }
 
 bool Input::GetFingerDown(int finger) {
   if (finger == 0) return GetMouseButtonDown(0);
-  return InRange(finger) && s_fingers[static_cast<size_t>(finger)].state.down;
+  return !s_captured && InRange(finger) && s_fingers[static_cast<size_t>(finger)].state.down;
 }
 bool Input::GetFinger(int finger) {
   if (finger == 0) return GetMouseButton(0);
-  if (!InRange(finger)) return false;
+  if (s_captured || !InRange(finger)) return false;
   const auto& b = s_fingers[static_cast<size_t>(finger)].state;
   return b.held || b.down;
 }
 bool Input::GetFingerUp(int finger) {
   if (finger == 0) return GetMouseButtonUp(0);
-  return InRange(finger) && s_fingers[static_cast<size_t>(finger)].state.up;
+  return !s_captured && InRange(finger) && s_fingers[static_cast<size_t>(finger)].state.up;
 }
 Vector2 Input::fingerPosition(int finger) {
-  if (finger == 0 || !InRange(finger)) return s_pointer;
+  if (finger == 0 || !InRange(finger)) return s_captured ? s_capturedPointer : s_pointer;
   return s_fingers[static_cast<size_t>(finger)].position;
 }
 
 int Input::touchCount() {
+  if (s_captured) return 0;
   int n = Touching(s_mouse[0]) ? 1 : 0;
   for (int f = 1; f < MAX_FINGERS; ++f) n += Touching(s_fingers[static_cast<size_t>(f)].state) ? 1 : 0;
   return n;
@@ -67,7 +82,7 @@ int Input::touchCount() {
 
 Touch Input::GetTouch(int index) {
   Touch t;
-  if (index < 0) return t;
+  if (index < 0 || s_captured) return t;
   for (int f = 0; f < MAX_FINGERS; ++f) {
     const ButtonState& b = f == 0 ? s_mouse[0] : s_fingers[static_cast<size_t>(f)].state;
     if (!Touching(b)) continue;
@@ -114,7 +129,13 @@ void Input::BeginFrame() {
   for (auto& k : s_keys) Edge(k);
 }
 
+void Input::SetCaptured(bool captured) {
+  if (captured && !s_captured) s_capturedPointer = s_pointer;
+  s_captured = captured;
+}
+
 void Input::Reset() {
+  s_captured = false;
   s_mouse = {};
   s_keys = {};
   s_fingers = {};

@@ -79,6 +79,23 @@ class Input {
   static void BeginFrame();
   static void Reset();
 
+  /// While captured (a developer tool holds the keyboard and the pointer), the game's view above
+  /// reports no button, key or finger held, pressed or released, no touches, and the pointer
+  /// where it was when the capture began; the tool reads what really happens through Raw.
+  static void SetCaptured(bool captured);
+  static bool captured() { return s_captured; }
+  /// The input as fed, captured or not: for the tool that holds the capture.
+  class Raw {
+   public:
+    static bool GetKeyDown(KeyCode k);
+    static bool GetKey(KeyCode k);
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonUp(int button);
+    /// Pixels, origin bottom-left, y up.
+    static Vector2 mousePosition();
+  };
+
  private:
   static void Press(ButtonState& b, bool down);
   static void Edge(ButtonState& b);
@@ -90,6 +107,8 @@ class Input {
   static inline Vector2 s_lastPointer;
   static inline bool s_multiTouch = true;
   static inline bool s_cursorVisible = true;
+  static inline bool s_captured = false;
+  static inline Vector2 s_capturedPointer;  // the game's pointer while captured
 
   struct Finger {
     ButtonState state;

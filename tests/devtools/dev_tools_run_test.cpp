@@ -112,6 +112,43 @@ TEST(DevToolsRun, TheInspectorShowsAWheelAndLoweringItsSpeedLimitSlowsItAtOnce) 
   EXPECT_EQ(ReadJson(dir / "probe.json")["path"], "Wheel-L0/Probe2");
 }
 
+// Key steps, one a line.
+std::string Keys(const std::string& key, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += "key " + key + "\n";
+  return out;
+}
+
+TEST(DevToolsRun, TheInspectorOverlayPicksAWheelWithTheKeysAndLowersItsSpeedLimitWhileTheGameGetsNone) {
+  auto dir = MillraceTest::FreshDataFolder("devtools-overlay");
+  // With the settings pop-up open, F2; Back would close the pop-up if the game heard it. In the
+  // tree the wheel is the fourteenth row; in its fields the speed limit is the Rigidbody's fourth.
+  const std::string script = std::string(ONE_WHEEL) + "press SettingsButton\nwait 1s\nkey f2\nkey back\n" + Keys("down", 13) +
+                             "key tab\n" + Keys("down", 3) + Keys("shift+left", 6) + Keys("left", 5) +
+                             "dump " + (dir / "open.json").string() + "\n"
+                             "key f2\nwait 1s\n"
+                             "dump " + (dir / "closed.json").string() + "\n"
+                             "inspect " + (dir / "wheel.json").string() + " Wheel-L0\n"
+                             "key back\nwait 1s\n"
+                             "dump " + (dir / "back.json").string() + "\n";
+  std::string err;
+  ASSERT_EQ(RunGame("--script " + WriteScript(dir, script).string(), dir, err), 0) << err;
+
+  const auto open = ReadJson(dir / "open.json");
+  EXPECT_EQ(open["inspector"]["selected"], "Wheel-L0") << open["inspector"].dump();
+  EXPECT_EQ(open["inspector"]["pane"], "fields");
+  EXPECT_EQ(open["inspector"]["field"], "Rigidbody.maxAngularVelocity");
+  EXPECT_EQ(open["inspector"]["status"], "Rigidbody.maxAngularVelocity = 1.5");
+  EXPECT_EQ(open["popups"], 1) << "the game did not hear Back while the inspector was open";
+
+  const auto closed = ReadJson(dir / "closed.json");
+  EXPECT_TRUE(closed["inspector"].is_null());
+  EXPECT_EQ(closed["popups"], 1);
+  EXPECT_LE(WheelSpeed(closed), 1.5 + 1e-3) << "the physics body took the new limit";
+  EXPECT_DOUBLE_EQ(Component(ReadJson(dir / "wheel.json"), "Rigidbody")["fields"]["maxAngularVelocity"].get<double>(), 1.5);
+  EXPECT_EQ(ReadJson(dir / "back.json")["popups"], 0) << "closed, the game hears Back again";
+}
+
 TEST(DevToolsRun, AnInspectorStepThatCannotBeDoneNamesWhatIsWrongAndFailsTheRun) {
   struct Case {
     std::string step, message;

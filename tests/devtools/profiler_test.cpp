@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "devtools/profiler/FrameProfiler.h"
@@ -125,6 +126,49 @@ TEST_F(FrameProfilerTest, TheOverlayShowsOneRowALaneAndStopsOnlyWhatItStarted) {
   TQTools::ProfilerOverlay::Toggle();
   TQTools::ProfilerOverlay::Toggle();
   EXPECT_TRUE(FrameProfiler::Get().running()) << "a profiler started before the overlay keeps recording";
+}
+
+TEST_F(FrameProfilerTest, TheOverlayDrawsItsLabelsAsOneImageAndOnlyTheBarsThatRiseAboveTheBaseline) {
+  SlowPass scene("scene", 10);
+  Engine::Application::Get().AddSystem(&scene);
+  ASSERT_TRUE(TQTools::ProfilerOverlay::Toggle());
+  Step(TQTools::ProfilerPanel::FRAMES_PER_BAR * 2 + 1);  // the panel reads the figures of the frames before
+  Engine::Application::Get().RemoveSystem(&scene);
+  TQTools::ProfilerPanel* panel = TQTools::ProfilerOverlay::Panel();
+  ASSERT_NE(panel, nullptr);
+  const int rows = panel->rows();
+
+  Engine::Transform* labelsObject = panel->transform()->Find("ProfilerLabels");
+  ASSERT_NE(labelsObject, nullptr);
+  const Engine::UiImage* image = labelsObject->gameObject()->GetComponent<TQTools::ProfilerLabels>()->mainTexture();
+  ASSERT_NE(image, nullptr);
+  using TQTools::ProfilerPanel;
+  const Engine::Vector2 shown = static_cast<Engine::RectTransform*>(labelsObject)->sizeDelta();
+  EXPECT_EQ(shown.y, 2 * ProfilerPanel::MARGIN + ProfilerPanel::ROW_HEIGHT * static_cast<float>(rows));
+  EXPECT_LE(shown.x, ProfilerPanel::LABEL_WIDTH);
+  EXPECT_GE(image->height, shown.y);
+  EXPECT_EQ(image->width & (image->width - 1), 0) << "a power of two wide, so that it keeps its size";
+  int lit = 0;
+  for (size_t i = 0; i < image->rgba.size(); i += 4) lit += image->rgba[i] > 200 ? 1 : 0;
+  EXPECT_GT(lit, 100) << "the names and figures are set in white";
+  EXPECT_EQ(image->rgba[0], 0) << "on a dark backdrop";
+  EXPECT_GT(image->rgba[3], 100);
+
+  // A baseline a row, and bars only where a lane took long enough to show: the scene's two (twelve
+  // frames of 10 ms), none for the ray test, which never ran.
+  Engine::UiMeshBuilder mesh;
+  panel->PopulateMesh(mesh);
+  const float top = panel->rectTransform()->rect().yMax() - ProfilerPanel::MARGIN;
+  std::vector<int> baselines(static_cast<size_t>(rows)), bars(static_cast<size_t>(rows));
+  for (int q = 0; q < mesh.vertexCount() / 4; ++q) {
+    const Engine::Vector3 low = mesh.vertices()[static_cast<size_t>(q) * 4].position, high = mesh.vertices()[static_cast<size_t>(q) * 4 + 2].position;
+    const int row = static_cast<int>(std::floor((top - low.y) / ProfilerPanel::ROW_HEIGHT));
+    ASSERT_TRUE(row >= 0 && row < rows) << low.y;
+    ++(high.y - low.y > 1.0f ? bars : baselines)[static_cast<size_t>(row)];
+  }
+  EXPECT_EQ(baselines, std::vector<int>(static_cast<size_t>(rows), 1));
+  EXPECT_EQ(bars[3], 2) << FrameProfiler::Get().lanes()[3].name;
+  EXPECT_EQ(bars[2], 0) << FrameProfiler::Get().lanes()[2].name;
 }
 
 }  // namespace

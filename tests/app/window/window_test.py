@@ -4,7 +4,7 @@
 Starts Xvfb (540x960) and openbox, opens `millrace` in its window and drives it with xdotool:
 the start button, two wheels bought, a drag that merges them, a drop on the wedge, a right
 click, the settings pop-up with both toggles, Escape, F11 and back, PrintScreen, F3 (the
-frame counter) on and off, a second
+frame counter) on and off, F2 (the inspector) with two arrows and a click it keeps from the game, a second
 window taking the focus and giving it back, then Alt+F4 through the window manager. Afterwards
 it reads the game's dump and its preference store, and asserts that a screenshot of the X
 server is not blank. Where Xvfb cannot start it exits with SKIP_CODE and says why.
@@ -376,6 +376,26 @@ def main():
         check(shown > 40 and shown > 4 * before, f"F3 shows the frame counter ({before} -> {shown} text pixels)")
         pointer.key("F3")
 
+        def selection_rows(rows):
+            # The rows of the tree (the lower half's left) that carry the inspector's blue selection bar.
+            return [y for y in range(HEIGHT // 2, HEIGHT)
+                    if sum(1 for r, g, b in rows[y][10:200:4] if abs(r - 51) < 12 and abs(g - 107) < 12 and abs(b - 204) < 12) > 30]
+
+        pointer.key("F2")
+        time.sleep(0.5)
+        first_rows = selection_rows(session.screenshot("inspector"))
+        check(first_rows and first_rows[0] < HEIGHT // 2 + 30, f"F2 shows the inspector, its first row selected (rows {first_rows[:1]})")
+        pointer.key("Down")
+        pointer.key("Down")
+        time.sleep(0.5)
+        moved_rows = selection_rows(session.screenshot("inspector-down"))
+        check(moved_rows and moved_rows[0] == first_rows[0] + 36,
+              f"two Down arrows move the selection two rows down ({first_rows[:1]} -> {moved_rows[:1]})")
+        pointer.click(buttons["UpgradeButton-wheel"])  # under the panel: the game must not get it
+        pointer.key("F2")
+        time.sleep(0.5)
+        check(not selection_rows(session.screenshot("inspector-closed")), "F2 again hides the inspector")
+
         # Playing: the picture moves from one moment to the next.
         time.sleep(1.0)
         a = session.screenshot("playing-1")
@@ -446,7 +466,7 @@ def main():
     final = json.load(open(dump_path))
     check(final["screens"] == ["Prefabs/Screens/Screen-GameScreen"] and final["popups"] == 0,
           f"the game screen is shown and Escape closed the settings ({final['screens']}, {final['popups']} pop-ups)")
-    check(final["upgrades"]["wheel"]["level"] == 2, "two wheels were bought")
+    check(final["upgrades"]["wheel"]["level"] == 2, "two wheels were bought (and not a third under the inspector)")
     wheels = final["wheels"]
     check(len(wheels) == 1 and wheels[0]["level"] == 1, f"the drag merged the two wheels ({wheels})")
     check(wheels[0]["pillar"] == wheel["pillar"], "the drop on the wedge was refused and the wheel went back")

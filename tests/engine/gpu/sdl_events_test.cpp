@@ -140,6 +140,10 @@ TEST_F(SdlEventsTest, KeysAreFedAndTheirPressesReported) {
   } cases[] = {
       {"F11", Key(SDL_KEYDOWN, SDLK_F11), true, KeyCode::F11, false, true},
       {"F3", Key(SDL_KEYDOWN, SDLK_F3), true, KeyCode::F3, false, true},
+      {"F2", Key(SDL_KEYDOWN, SDLK_F2), true, KeyCode::F2, false, true},
+      {"an arrow", Key(SDL_KEYDOWN, SDLK_LEFT), true, KeyCode::LeftArrow, false, true},
+      {"Tab", Key(SDL_KEYDOWN, SDLK_TAB), true, KeyCode::Tab, false, true},
+      {"Shift", Key(SDL_KEYDOWN, SDLK_RSHIFT), true, KeyCode::RightShift, false, true},
       {"PrintScreen", Key(SDL_KEYDOWN, SDLK_PRINTSCREEN), true, KeyCode::Print, false, true},
       {"Escape", Key(SDL_KEYDOWN, SDLK_ESCAPE), true, KeyCode::Escape, false, true},
       {"Alt+Enter", Key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT), true, KeyCode::Return, true, true},

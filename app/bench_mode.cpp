@@ -123,6 +123,7 @@ void BenchMode::Report() {
   };
   s_report = report.dump();
   Engine::Log::Info("bench: ", s_report);
+  if (m_endsTheRun) Engine::Application::Quit();
 }
 
 }  // namespace Millrace

@@ -6,7 +6,8 @@
 // one run (the stream steps as often as the clock's fixed steps ask, 0 to several times a frame).
 // The report is one
 // line of JSON on the log, "bench: {...}", and stays readable as LastReport(); the game goes on
-// afterwards. Frame figures mean something only where frames are drawn: in a window or a page.
+// afterwards, unless the bench was told to end the run (a headless run given no frame count).
+// Frame figures mean something only where frames are drawn: in a window or a page.
 
 #include <chrono>
 #include <map>
@@ -20,6 +21,9 @@ namespace Millrace {
 
 class BenchMode : public Engine::EngineSystem {
  public:
+  /// With `endsTheRun` the application quits once the report is made.
+  explicit BenchMode(bool endsTheRun = false) : m_endsTheRun(endsTheRun) {}
+
   static constexpr int SETTLE_FRAMES = 240;  // the stream reaches the bottom of the view
   static constexpr int FRAME_SAMPLES = 300;
   static constexpr int PASS_SAMPLES = 120;
@@ -36,6 +40,7 @@ class BenchMode : public Engine::EngineSystem {
 
   void Report();
 
+  bool m_endsTheRun;
   Phase m_phase = Phase::Starting;
   int m_framesLeft = 0;
   bool m_pressed = false;

@@ -17,6 +17,7 @@
 #include "core/startup/Bootstrap.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/base/time.h"
 #include "engine/gpu/context.h"
 #include "engine/input/input.h"
 #include "engine/loop/application.h"
@@ -194,7 +195,8 @@ int Run(const Options& options) {
   }
   std::unique_ptr<BenchMode> bench;
   if (options.bench) {
-    bench = std::make_unique<BenchMode>();
+    // Headless with no frame count, the run lasts as long as the measurement.
+    bench = std::make_unique<BenchMode>(options.headless && options.frames < 0);
     app.AddSystem(bench.get());
   }
 
@@ -222,7 +224,11 @@ int Run(const Options& options) {
     SceneManager::LoadScene(0);
     NoticeOverlay::Install();
   }
-  platform->RunFrames(app, platform->FramesToRun(options.frames, runner != nullptr));
+  platform->RunFrames(app, platform->FramesToRun(options.frames, runner != nullptr || bench != nullptr));
+  if (bench && BenchMode::LastReport().empty()) {
+    Log::Error("bench: the run ended at frame ", Time::frameCount(), ", before the measurement finished");
+    *outputFailed = true;
+  }
 
   if (options.dump)
     *outputFailed |= !(sample ? Samples::WriteSampleDump(*options.dump, *sample) : WriteStateDump(*options.dump));

@@ -181,3 +181,28 @@ TEST(EndToEnd, ACutFontIsNamedAndTheNextOneIsUsed) {
 }
 
 }  // namespace
+
+namespace {
+
+// --bench headless: with no frame count the run lasts as long as the measurement and ends with its
+// report; a frame count that ends the run first is a failure that says so, not a silent exit 0.
+TEST(EndToEnd, TheBenchRunsToItsReportOrSaysItWasCutShort) {
+  auto dir = MillraceTest::FreshDataFolder("e2e-bench");
+  std::string out, err;
+  ASSERT_EQ(RunGameCapturing("--headless --bench --data-dir " + (dir / "data").string(), dir, out, err), 0)
+      << err;
+  const size_t at = err.find("bench: {");
+  ASSERT_NE(at, std::string::npos) << err;
+  const std::string line = err.substr(at + 7, err.find('\n', at) - at - 7);
+  const nlohmann::json report = nlohmann::json::parse(line);
+  EXPECT_EQ(report["frames"], 300);
+  EXPECT_TRUE(report["passesMs"].is_object());
+
+  EXPECT_EQ(RunGameCapturing("--headless --quiet --bench --frames 100 --data-dir " + (dir / "data2").string(), dir, out,
+                             err),
+            1);
+  EXPECT_EQ(Count(err, "bench: the run ended at frame 100, before the measurement finished"), 1u) << err;
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

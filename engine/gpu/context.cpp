@@ -174,6 +174,13 @@ void GpuContext::Initialise(GpuPath requested) {
   m_limits.maxVertexAttribs = GetInt(GL_MAX_VERTEX_ATTRIBS);
   m_limits.maxTextureSize = GetInt(GL_MAX_TEXTURE_SIZE);
   if (m_path == GpuPath::Es31) ReadEs31Limits(major, minor);
+  if (Kind() == GpuContextKind::Window) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                          &m_limits.windowDepthBits);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                          &m_limits.windowStencilBits);
+  }
   while (glGetError() != GL_NO_ERROR) {
   }
   m_software = IsSoftwareRendererName(m_renderer);

@@ -57,6 +57,9 @@ struct GpuLimits {
   /// Buffers readable as textures (samplerBuffer), and how many texels such a view may hold.
   bool textureBuffers = false;
   int maxTextureBufferSize = 0;
+  /// The window's depth and stencil buffer (what the window asked for until the device says).
+  int windowDepthBits = 24;
+  int windowStencilBits = 0;
 };
 
 /// No usable GPU: the message names what is missing (EGL, OpenGL ES 3.0 or the 3.1 asked for).

@@ -42,6 +42,9 @@ class WindowContext final : public GpuContext {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, path == GpuPath::Es30 ? 0 : 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // Asking for a stencil too makes GLX give 24 depth bits beside it (without one it picks the
+    // deepest buffer, 32 bits on Mesa), a format render targets share, so targets copy into the window.
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     m_window = SDL_CreateWindow(settings.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 settings.windowWidth, settings.windowHeight,

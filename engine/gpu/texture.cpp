@@ -150,9 +150,10 @@ std::vector<uint8_t> Texture2D::EncodeToPNG() const { return EncodePNG(m_width, 
 void Texture2D::SavePNG(const std::filesystem::path& path) const { WritePNG(path, m_width, m_height, m_pixels); }
 
 RenderTexture::RenderTexture(const RenderTextureDescriptor& d) : Texture(d.width, d.height, d.filter), m_descriptor(d) {
-  if (d.depthBits != 0 && d.depthBits != 16 && d.depthBits != 24) {
-    throw std::invalid_argument("RenderTexture " + d.name + ": depth must be 0, 16 or 24 bits, got " +
-                                std::to_string(d.depthBits));
+  if (!HoldsDepth(d.depthBits, d.stencilBits)) {
+    throw std::invalid_argument("RenderTexture " + d.name +
+                                ": depth must be 0, 16 or 24 bits, with 0 stencil bits or 8 beside 24, got " +
+                                std::to_string(d.depthBits) + " and " + std::to_string(d.stencilBits));
   }
   if (d.sRGB && d.colorFormat != RenderTextureFormat::ARGB32) {
     throw std::invalid_argument("RenderTexture " + d.name + ": sRGB needs the ARGB32 colour format");
@@ -169,10 +170,13 @@ RenderTexture::RenderTexture(const RenderTextureDescriptor& d) : Texture(d.width
   if (d.depthBits > 0) {
     glGenRenderbuffers(1, &m_depthBuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, d.depthBits == 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24, d.width,
-                          d.height);
+    const GLenum format = d.stencilBits == 8    ? GL_DEPTH24_STENCIL8
+                          : d.depthBits == 16 ? GL_DEPTH_COMPONENT16
+                                              : GL_DEPTH_COMPONENT24;
+    glRenderbufferStorage(GL_RENDERBUFFER, format, d.width, d.height);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depthBuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, d.stencilBits == 8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                              GL_RENDERBUFFER, m_depthBuffer);
   }
   GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
   Graphics::BindActiveTarget();

@@ -86,6 +86,7 @@ struct RenderTextureDescriptor {
   int width = 256;
   int height = 256;
   int depthBits = 24;  // 0, 16 or 24
+  int stencilBits = 0;  // 0, or 8 with 24 depth bits (one depth-stencil buffer)
   RenderTextureFormat colorFormat = RenderTextureFormat::ARGB32;
   bool sRGB = false;  // ARGB32 only: colours written are encoded to sRGB
   FilterMode filter = FilterMode::Bilinear;
@@ -97,6 +98,11 @@ class RenderTexture : public Texture {
   /// Throws std::invalid_argument for a size outside 1..device limit or an unsupported depth,
   /// std::runtime_error when the device cannot render to the combination.
   explicit RenderTexture(const RenderTextureDescriptor& descriptor);
+  /// Whether a render texture can have this depth and stencil buffer (0, 16 or 24 depth bits; 8
+  /// stencil bits only beside 24 depth bits).
+  static bool HoldsDepth(int depthBits, int stencilBits) {
+    return (depthBits == 0 || depthBits == 16 || depthBits == 24) && (stencilBits == 0 || (stencilBits == 8 && depthBits == 24));
+  }
   ~RenderTexture() override;
 
   const RenderTextureDescriptor& descriptor() const { return m_descriptor; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/log.h"
+#include "engine/gpu/context.h"
 #include "engine/render/camera.h"
 
 namespace Engine {
@@ -34,9 +35,11 @@ BackgroundCache::Inputs BackgroundCache::InputsOf(const CameraPassContext& c) {
   in.height = c.camera.pixelHeight();
   if (c.frame.target != nullptr) {
     const RenderTextureDescriptor& d = c.frame.target->descriptor();
-    in.target = {d.colorFormat, d.sRGB, d.depthBits, false};
+    in.target = {d.colorFormat, d.sRGB, d.depthBits, d.stencilBits, false};
   } else {
-    in.target = {RenderTextureFormat::ARGB32, false, 24, true};
+    const GpuContext* gpu = GpuContext::Current();
+    const int depth = gpu ? gpu->Limits().windowDepthBits : 24, stencil = gpu ? gpu->Limits().windowStencilBits : 0;
+    in.target = {RenderTextureFormat::ARGB32, false, depth, stencil, true};
   }
   in.view = Values(c.view.view);
   in.projection = Values(c.view.projection);
@@ -63,6 +66,7 @@ void BackgroundCache::Redraw(const CameraPassContext& c, const Inputs& inputs, c
     d.colorFormat = inputs.target.colorFormat;
     d.sRGB = inputs.target.sRGB;
     d.depthBits = inputs.target.depthBits;
+    d.stencilBits = inputs.target.stencilBits;
     d.filter = FilterMode::Point;
     d.name = "Background cache";
     m_texture.reset();
@@ -82,6 +86,13 @@ void BackgroundCache::Redraw(const CameraPassContext& c, const Inputs& inputs, c
 bool BackgroundCache::Draw(const CameraPassContext& c, const DrawList& background) {
   const Inputs inputs = InputsOf(c);
   if (m_refused && *m_refused == inputs.target) return false;
+  if (!RenderTexture::HoldsDepth(inputs.target.depthBits, inputs.target.stencilBits)) {
+    // A window's depth buffer no render target can have (32 bits, say): the copy could not take it.
+    m_refused = inputs.target;
+    Log::Info("background: no render target has the window's ", inputs.target.depthBits, " depth and ",
+              inputs.target.stencilBits, " stencil bits; it is drawn every frame");
+    return false;
+  }
   if (!m_texture || !m_texture->IsValid() || !Matches(inputs, background)) Redraw(c, inputs, background);
   const bool copied = Graphics::CopyTarget(*m_texture, c.frame.target, c.viewportX, c.viewportY, !m_copyChecked);
   if (m_copyChecked) return true;

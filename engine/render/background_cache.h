@@ -32,6 +32,7 @@ class BackgroundCache {
     RenderTextureFormat colorFormat = RenderTextureFormat::ARGB32;
     bool sRGB = false;
     int depthBits = 0;
+    int stencilBits = 0;
     bool window = false;
     friend bool operator==(const TargetKind&, const TargetKind&) = default;
   };

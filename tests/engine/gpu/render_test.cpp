@@ -333,9 +333,26 @@ TEST_F(RenderTest, BadRectanglesAndFormatsAreRefused) {
   RenderTextureDescriptor d;
   d.depthBits = 12;
   EXPECT_THROW(RenderTexture{d}, std::invalid_argument);
+  d.depthBits = 16;
+  d.stencilBits = 8;  // a stencil only beside 24 depth bits
+  EXPECT_THROW(RenderTexture{d}, std::invalid_argument);
   d.depthBits = 24;
+  d.stencilBits = 0;
   d.width = 0;
   EXPECT_THROW(RenderTexture{d}, std::invalid_argument);
+}
+
+// A window's buffer is often depth and stencil in one (what the window asks for): a target of the
+// same kind must be copyable into it, depth included (copies of depth need matching formats).
+TEST_F(RenderTest, ADepthStencilTargetIsMadeAndCopiesIntoAnother) {
+  RenderTextureDescriptor d;
+  d.width = d.height = 8;
+  d.depthBits = 24;
+  d.stencilBits = 8;
+  RenderTexture source(d), destination(d);
+  EXPECT_TRUE(Graphics::CopyTarget(source, &destination, 0, 0, true));
+  EXPECT_FALSE(RenderTexture::HoldsDepth(32, 0));
+  EXPECT_FALSE(RenderTexture::HoldsDepth(16, 8));
 }
 
 TEST_F(RenderTest, MalformedMeshesAreNamed) {

@@ -176,6 +176,13 @@ class BubbleSimulation {
   const std::shared_ptr<Engine::GpuBuffer>& meshPropertiesBuffer() const { return m_meshPropertiesBuffer; }
   const std::shared_ptr<Engine::GpuBuffer>& argsBuffer() const { return m_argsBuffer; }
   const std::shared_ptr<Engine::GpuBuffer>& billboardArgsBuffer() const { return m_billboardArgsBuffer; }
+  /// Whether a draw of `mesh` (instanced through `args`, or not: null) shows this stream's records:
+  /// its bubbles, or their billboards (the water's and the spray's, instanced or as the one
+  /// triangle list read from the records).
+  bool DrawsRecords(const Engine::Mesh* mesh, const Engine::GpuBuffer* args) const {
+    return (args != nullptr && (args == m_argsBuffer.get() || args == m_billboardArgsBuffer.get())) ||
+           (m_billboardTriangles && mesh == m_billboardTriangles.get());
+  }
   const std::shared_ptr<Engine::GpuBuffer>& colliderCountsBuffer() const { return m_colliderCountsBuffer; }
   const std::shared_ptr<Engine::GpuBuffer>& seedIndexBuffer() const { return m_seedIndexBuffer; }
   const std::shared_ptr<Engine::GpuBuffer>& seedPointsBufferBottomOfGlass() const { return m_seedPointsBufferBottomOfGlass; }

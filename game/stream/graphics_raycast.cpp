@@ -86,7 +86,7 @@ void NearestTriangle(const Engine::Mesh& mesh, int submesh, const Engine::Matrix
 
 const BubbleSimulation* StreamDrawnBy(const Engine::DrawList::Entry& e, std::span<const BubbleSimulation* const> streams) {
   for (const BubbleSimulation* s : streams)
-    if (s && s->usesNativeKernel() && s->argsBuffer() && s->argsBuffer().get() == e.args) return s;
+    if (s && s->usesNativeKernel() && s->DrawsRecords(e.mesh, e.args)) return s;
   return nullptr;
 }
 
@@ -164,10 +164,11 @@ std::optional<GraphicsRaycastResult> GraphicsRaycastRenderer::RaycastOnCpu(
     if (e.mesh == nullptr || e.material == nullptr) continue;
     if (e.cameraId != 0 && e.cameraId != cameraId) continue;
     if (!RayMeetsBox(origin, dir, e.worldBounds, farPlane)) continue;
-    if (e.args != nullptr) {
-      const BubbleSimulation* stream = StreamDrawnBy(e, streams);
-      if (!stream) return std::nullopt;
-      bubbles.push_back(stream);
+    // Every draw of a stream's records (its bubbles, the spray over them) is answered as its bubbles.
+    if (const BubbleSimulation* stream = StreamDrawnBy(e, streams)) {
+      if (std::find(bubbles.begin(), bubbles.end(), stream) == bubbles.end()) bubbles.push_back(stream);
+    } else if (e.args != nullptr) {
+      return std::nullopt;
     } else if (e.submesh >= 0 && e.submesh < e.mesh->subMeshCount() &&
                e.mesh->GetSubMesh(e.submesh).topology == Engine::MeshTopology::Triangles) {
       meshes.push_back(&e);

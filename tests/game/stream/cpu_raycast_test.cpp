@@ -128,6 +128,26 @@ TEST_F(CpuRaycastTest, GivesTheRendersAnswerOnATableOfRays) {
   EXPECT_GT(bubbleHits, 15) << "and the stream";
 }
 
+// The spray draws the stream's records a second time, instanced or as one triangle list read from
+// the records; the CPU still answers, and as the stream's bubbles, as if the spray were not there.
+TEST_F(CpuRaycastTest, TheSprayOverAStreamIsAnsweredAsItsBubbles) {
+  BuildScene(Stream::ComputeMode::Native);
+  const std::vector<Ray> table = Table();
+  std::vector<std::optional<Stream::GraphicsRaycastResult>> plain;
+  for (const Ray& r : table) plain.push_back(OnCpu(r));
+  Material spray(Shader::Find("Millrace/BubbleSpray"));
+  for (const bool fromRecords : {false, true}) {
+    if (fromRecords) m_sim->PrepareRecordDraw(spray);
+    m_sim->RenderParticles(m_list, spray);
+    for (size_t i = 0; i < table.size(); ++i) {
+      const std::optional<Stream::GraphicsRaycastResult> withSpray = OnCpu(table[i]);
+      ASSERT_TRUE(withSpray.has_value()) << "ray " << i << (fromRecords ? ", spray from the records" : ", instanced spray");
+      EXPECT_EQ(withSpray->hit, plain[i]->hit) << "ray " << i;
+      EXPECT_EQ(withSpray->distance, plain[i]->distance) << "ray " << i;
+    }
+  }
+}
+
 TEST_F(CpuRaycastTest, RaysThatMeetAStreamOnTheGpuOrLinesNeedTheRender) {
   BuildScene(Stream::ComputeMode::Gpu);
   ASSERT_FALSE(m_sim->usesNativeKernel());

@@ -114,7 +114,9 @@ export async function launch({ viewport = { width: 540, height: 960 }, extraArgs
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   let browser;
   try {
-    browser = await puppeteer.launch({ executablePath, headless: true, userDataDir, args, protocolTimeout: 120000 });
+    // A wait in the page is one protocol call, so the protocol's limit must outlast the longest
+    // wait a test asks for (three minutes, for a scripted run on a CPU-only machine).
+    browser = await puppeteer.launch({ executablePath, headless: true, userDataDir, args, protocolTimeout: 240000 });
   } catch (e) {
     skip(`Chromium (${executablePath}) could not start: ${String(e.message).split('\n')[0]}`);
   }

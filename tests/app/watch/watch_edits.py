@@ -7,9 +7,7 @@ import shutil
 import struct
 import zlib
 
-
-class Failure(Exception):
-    pass
+from window_test import Failure  # noqa: F401  (one failure for every window and reload test)
 
 
 def replace_in(path, old, new):

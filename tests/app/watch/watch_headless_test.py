@@ -27,17 +27,11 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "window"))
-from window_test import read_png  # noqa: E402  (the PNG reader the window test uses)
+from window_test import check, read_png  # noqa: E402  (the window test's check and PNG reader)
 from watch_edits import (SPRITE_ERROR, Failure, SpriteShader, copy_assets, red_on_board, red_panel_pixels,  # noqa: E402
                          replace_in, colour_beside, blue_pixels, write_png)
 
 WAIT = "wait 20000f"  # many frames, so the edits of a phase land before its reload
-
-
-def check(condition, what):
-    if not condition:
-        raise Failure(what)
-    print(f"ok: {what}")
 
 
 def main():

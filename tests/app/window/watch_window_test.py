@@ -24,15 +24,9 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "watch"))
-from window_test import Pointer, Session, layout, skip  # noqa: E402
+from window_test import Pointer, Session, check, layout, skip  # noqa: E402
 from watch_edits import (SPRITE_ERROR, Failure, SpriteShader, colour_beside, copy_assets, red_on_board,  # noqa: E402
                          red_panel_pixels, replace_in)
-
-
-def check(condition, what):
-    if not condition:
-        raise Failure(what)
-    print(f"ok: {what}")
 
 
 def main():
